@@ -1,0 +1,35 @@
+# The two commands of the README: `make run` and `make test`.
+.PHONY: run test build deps bench fuzz clean format
+
+ARGS ?=
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+run: build
+	./build/release/src/korvalen $(ARGS)
+
+test: deps
+	cmake --preset release
+	cmake --build --preset release
+	ctest --preset release
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+bench: build
+	./build/release/bench/korvalen_bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

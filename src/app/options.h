@@ -1,0 +1,27 @@
+#pragma once
+// The command line of korvalen.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace korvalen {
+
+struct Options {
+    enum class Display { kWindow, kHeadless };
+    Display display = Display::kWindow;
+    std::optional<std::filesystem::path> driveC;  // default: the per-user drive folder
+    std::string port = "auto";
+    std::optional<std::uint16_t> portBase;
+    std::optional<std::filesystem::path> printer;
+    std::optional<LocalTime> clock;
+    std::string keys;
+    std::optional<std::filesystem::path> keysFile;
+    std::optional<std::filesystem::path> dumpFolder;
+    std::int64_t delayStepNs = 1000;
+};
+
+}  // namespace korvalen

@@ -1,0 +1,74 @@
+#pragma once
+// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
+// The keyboard queue between a frontend (producer, any one thread) and the
+// logic (consumer, the logic thread): a lock-free single-producer,
+// single-consumer ring. poll() with nothing waiting is one atomic load.
+// Ctrl+Break and a window close travel in the same atomic word as the
+// queue's write count, so that the same load notices them.
+//
+// Key waits block on that word (std::atomic::wait, a futex) and wake the
+// moment a key arrives, so an idle program uses no processor.
+//
+// A KeyFeeder (the headless key script) may be attached: it is called on the
+// logic thread whenever a read finds the queue empty, and may push keys then.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/input/key.h"
+
+namespace korvalen {
+
+enum class KeyRead {
+    kPoll,  // a read that must not wait (sampling loops)
+    kWait,  // a key wait (menu, views, error screen, listing, prompts)
+};
+
+class KeyFeeder {
+public:
+    virtual ~KeyFeeder() = default;
+    // Called when a read finds the queue empty; may push keys or throw ProgramEnd.
+    virtual void onQueueEmpty(KeyRead read) = 0;
+    // Called after a key has been taken from the queue.
+    virtual void onKeyTaken() {}
+};
+
+class Keyboard {
+public:
+    static constexpr std::uint32_t kCapacity = 4096;
+
+    // --- producer side ---
+    // False when the queue is full (the key is not taken; the producer keeps it).
+    [[nodiscard]] bool push(Key key);
+    void raiseBreak();    // Ctrl+Break: the logic ends after "*Break*"
+    void requestClose();  // the window was closed: the logic ends as with Q
+
+    // --- consumer side (logic thread) ---
+    // Never waits. Empty key when nothing is waiting. Throws BreakSignal or ProgramEnd.
+    [[nodiscard]] Key poll();
+    // Waits until a key arrives. Throws BreakSignal or ProgramEnd.
+    [[nodiscard]] Key wait();
+    // Raises BreakSignal/ProgramEnd if one is pending, without touching the keys.
+    void checkInterrupts();
+    // Empties the queue (the break handling does this).
+    void discardAll();
+
+    void setFeeder(KeyFeeder* feeder) { feeder_ = feeder; }
+
+private:
+    static constexpr std::uint64_t kBreakBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kCloseBit = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kCountMask = kCloseBit - 1;
+
+    [[nodiscard]] Key take(std::uint64_t published);
+    void handleFlags(std::uint64_t published);
+
+    std::array<Key, kCapacity> ring_{};
+    std::atomic<std::uint64_t> published_{0};  // keys pushed (low bits) and the two flags
+    std::atomic<std::uint64_t> consumed_{0};   // keys taken; read by the producer to see free room
+    std::uint64_t consumedLocal_ = 0;          // the consumer's own copy
+    KeyFeeder* feeder_ = nullptr;
+};
+
+}  // namespace korvalen

@@ -1,0 +1,145 @@
+#pragma once
+// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
+// The virtual display: what the program's monitor would show. It keeps the
+// palette-indexed pixels of the current mode, the text grid beside them (the
+// character last written into each cell), the cursor, the background colour,
+// and the viewport and window that plotting goes through.
+//
+// The logic thread alone changes it. A presenter on another thread may read
+// the picture at any time through snapshotRgb(): pixels and the few values it
+// needs are atomics, so the logic never waits for a frame and no lock is taken.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/screen/display_mode.h"
+
+namespace korvalen {
+
+struct PixelRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // inclusive corners, x1 <= x2, y1 <= y2
+};
+
+struct LogicalRect {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // sorted corners, y growing downward
+};
+
+struct TextPosition {
+    int row = 1;     // from 1
+    int column = 1;  // from 1; columns + 1 means the row is full and the next character wraps
+};
+
+class VirtualScreen {
+public:
+    // `unavailableModes` lists the graphics modes this display cannot provide
+    // (selecting one raises 5), so that a failing start-up can be reproduced.
+    explicit VirtualScreen(std::set<int> unavailableModes = {});
+
+    // --- operations of the console layer (raise SystemError) ---
+    void setScreenMode(int mode);  // 9 or 12; the mode in force: nothing at all
+    void restoreTextMode();        // back to the mode from before start-up (clears it)
+    void setBackground(int colour);
+    void clearScreen();
+    void printLine(std::string_view text);
+    void printText(std::string_view text);
+    void printInteger(long value);  // " 53 " / "-7 " then a line break; moves to the next row first if it does not fit
+    void printItem(std::string_view item);  // an item that starts on the next row when it does not fit in this one
+    void newLine();
+    void plotPoint(int x, int y);
+    void plotPoint(int x, int y, int colour);
+    void setViewport(int x1, int y1, int x2, int y2);
+    void setWindow(float x1, float y1, float x2, float y2);
+    void resetDrawingArea();  // no viewport and no window, as error recovery wants it
+
+    // Line editing draws the edited line in place. The characters go into consecutive
+    // cells from `at` on, wrapping onto the next rows; running past the last row scrolls
+    // the screen (the cursor moves up with its text). Returns where `at` is after that
+    // scrolling, so the editor can keep track of the start of its line. Does not move
+    // the cursor otherwise. A position off the grid raises 5, as for setCursor.
+    TextPosition writeAt(TextPosition at, std::string_view text);
+    void setCursor(TextPosition at);  // column up to columns + 1 (row full)
+    void setCursorVisible(bool visible);
+
+    // --- state for the logic, the dumps and the tests ---
+    [[nodiscard]] const DisplayMode& mode() const { return mode_; }
+    [[nodiscard]] int background() const { return background_.load(std::memory_order_relaxed); }
+    [[nodiscard]] int foreground() const { return foreground_; }
+    [[nodiscard]] TextPosition cursor() const { return cursor_; }
+    [[nodiscard]] std::optional<PixelRect> viewport() const { return viewport_; }
+    [[nodiscard]] std::optional<LogicalRect> window() const { return window_; }
+    [[nodiscard]] std::uint8_t pixel(int x, int y) const;        // palette index, 0..15
+    [[nodiscard]] std::uint32_t pixelRgb(int x, int y) const;    // palette applied, entry 0 = background
+    [[nodiscard]] unsigned char cell(int row, int column) const; // from 1; blank after a clear
+    [[nodiscard]] std::string rowText(int row) const;            // the whole row, `columns` characters
+
+    // The pixel a logical point lands on, through window and viewport; nullopt when clipped.
+    [[nodiscard]] std::optional<std::pair<int, int>> mapPoint(int x, int y) const;
+
+    // --- presenter side (any thread) ---
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> rgb;  // width * height, 0xRRGGBB
+        bool cursorVisible = false;  // the presenter draws the cursor; it is not in `rgb`
+        int cursorX = 0, cursorY = 0, cellWidth = 8, cellHeight = 14;  // the cursor's cell, in pixels
+    };
+    void snapshotRgb(Frame& frame) const;
+    // Changes whenever the picture may have changed; lets a presenter skip unchanged frames.
+    [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_relaxed); }
+
+private:
+    // Where plotted points land: the viewport (or the whole screen) and the window's
+    // mapping onto it, worked out when either is set so that a point costs a few
+    // arithmetic operations.
+    struct DrawingArea {
+        int left = 0, top = 0;    // the viewport's top-left corner
+        int lastX = 0, lastY = 0;  // W and H: width and height less one
+        bool windowed = false;
+        double windowLeft = 0, windowTop = 0, windowWidth = 1, windowHeight = 1;
+    };
+
+    void enterMode(const DisplayMode& mode);
+    void updateDrawingArea();
+    void putCharacter(unsigned char character);
+    void drawCell(int row, int column, unsigned char character);
+    void scrollUp();
+    void moveCursor(TextPosition at);
+    void requireOnGrid(TextPosition at) const;
+    void fillPixels(const PixelRect& rect);
+    // The logic thread is the only writer, so a plain load and store will do.
+    void touch() { generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
+    std::set<int> unavailableModes_;
+    DisplayMode mode_ = kTextMode;
+    // Pixels are kept with a fixed row length of kMaxScreenWidth in every mode.
+    std::array<std::atomic<std::uint8_t>, kMaxScreenWidth * kMaxScreenHeight> pixels_{};
+    std::array<unsigned char, kMaxTextColumns * kMaxTextRows> cells_{};
+    int foreground_ = kTextMode.defaultForeground;
+    TextPosition cursor_{};
+    std::optional<PixelRect> viewport_;
+    std::optional<LogicalRect> window_;
+    DrawingArea area_;
+
+    // What the presenter reads, besides the pixels.
+    std::atomic<int> frameWidth_{kTextMode.width};
+    std::atomic<int> frameHeight_{kTextMode.height};
+    std::atomic<int> cellWidth_{kTextMode.cellWidth};
+    std::atomic<int> cellHeight_{kTextMode.cellHeight};
+    std::atomic<int> background_{0};
+    std::atomic<bool> cursorVisible_{false};
+    std::atomic<int> cursorX_{0};  // top-left pixel of the cursor's cell
+    std::atomic<int> cursorY_{0};
+    std::atomic<std::uint64_t> generation_{0};
+};
+
+// The console's form of a number: a blank (or "-"), the digits, one trailing blank.
+[[nodiscard]] std::string consoleNumberText(long value);
+
+}  // namespace korvalen

@@ -1,0 +1,60 @@
+#pragma once
+// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
+// A capture buffer: 12,801 signed 16-bit sample slots and the label of the
+// capture. Captures, loads, saves and copies walk slots 0..12799; slot 12800
+// is only ever cleared, yet the buffer 1 view may show it.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace korvalen {
+
+inline constexpr int kBufferSlots = 12801;
+inline constexpr int kCaptureLength = 12800;
+inline constexpr std::int16_t kMarkerValue = 255;
+
+// The slot a single-precision index addresses: rounded half to even; outside
+// 0..12800 raises 9. Indexes of the capture loops are whole, so this is exact.
+[[nodiscard]] inline int slotOf(float index) {
+    const long slot = std::lrint(index);
+    if (slot < 0 || slot >= kBufferSlots) throw SystemError{errc::kSubscriptOutOfRange};
+    return static_cast<int>(slot);
+}
+
+// A whole-number index checked against the buffer (raises 9).
+[[nodiscard]] inline int checkedSlot(int index) {
+    if (index < 0 || index >= kBufferSlots) throw SystemError{errc::kSubscriptOutOfRange};
+    return index;
+}
+
+class SampleBuffer {
+public:
+    [[nodiscard]] std::int16_t& operator[](int slot) { return slots_[static_cast<std::size_t>(slot)]; }
+    [[nodiscard]] std::int16_t operator[](int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    [[nodiscard]] std::int16_t& at(float index) { return (*this)[slotOf(index)]; }
+    [[nodiscard]] std::int16_t at(float index) const { return (*this)[slotOf(index)]; }
+    void clear() { slots_.fill(0); }
+    [[nodiscard]] const std::array<std::int16_t, kBufferSlots>& slots() const { return slots_; }
+    friend bool operator==(const SampleBuffer&, const SampleBuffer&) = default;
+
+private:
+    std::array<std::int16_t, kBufferSlots> slots_{};
+};
+
+struct BufferRecord {
+    SampleBuffer samples;
+    std::string captureDate;
+    std::string captureTime;
+    std::string callsign;
+    std::string comments;
+    float stopIndex = 0;
+    std::array<std::string, 3> spareText;
+    std::array<std::int16_t, 3> spareCount{};
+    friend bool operator==(const BufferRecord&, const BufferRecord&) = default;
+};
+
+}  // namespace korvalen

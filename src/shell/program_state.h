@@ -1,0 +1,23 @@
+#pragma once
+// The one program-wide state that every command works on.
+
+#include <cstdint>
+#include <string>
+
+#include "shell/buffer_record.h"
+
+namespace korvalen {
+
+struct ProgramState {
+    BufferRecord buffer1;  // the working buffer: captures and L fill it
+    BufferRecord buffer2;  // the reference buffer: E and the copy from buffer 1 fill it
+    float checkNumber = 0;
+    // The first parallel port's I/O address. Kept unsigned: PCI and PCIe cards
+    // sit at 8000h and above, and a signed 16-bit value would refuse them all.
+    std::uint16_t portBase = 0;
+    std::int16_t dataIdleValue = 0;
+    float captureIndex = 0;
+    std::string menuKey;
+};
+
+}  // namespace korvalen

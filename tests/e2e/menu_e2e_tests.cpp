@@ -1,0 +1,76 @@
+// The program as a user meets it, run headless with a key script.
+
+#include <gtest/gtest.h>
+
+#include "support/headless_run.h"
+
+namespace korvalen {
+namespace {
+
+using testing::HeadlessRun;
+
+TEST(MenuEndToEnd, QuitEndsWithStatusZero) {
+    HeadlessRun run;
+    const auto result = run.run("Q");
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+}
+
+TEST(MenuEndToEnd, MenuDumpShowsTheMenuRowsModeAndCursor) {
+    HeadlessRun run;
+    const auto result = run.run("{shot m}Q");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    const auto rows = run.textRows("m");
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[1], "                               KORVALEN" + std::string(41, ' '));
+    EXPECT_EQ(rows[8], "               A --- INPUT DATA WITH AUTOMATIC STOP " + std::string(28, ' '));
+    EXPECT_EQ(rows[10], "               V --- VIEW DATA FROM BUFFER 1 " + std::string(35, ' '));
+    EXPECT_EQ(rows[19], "               P --- CHANGE AUTO-SAVE CHECK-NUMBER " + std::string(29, ' '));
+    EXPECT_EQ(rows[23], "               CHOOSE ONE: " + std::string(53, ' '));
+    EXPECT_EQ(run.readDump("m.json"),
+              "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": null}\n");
+    const std::string png = run.readDump("m.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // IHDR: width and height, big-endian, at bytes 16..23.
+    const auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 350u);
+}
+
+TEST(MenuEndToEnd, ScriptUsedUpWritesTheFinalDumpAndEnds) {
+    HeadlessRun run;
+    const auto result = run.run("x");
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(run.textRows("final").at(23).substr(0, 27), "               CHOOSE ONE: ");
+}
+
+TEST(MenuEndToEnd, HighPortBaseStartsNormally) {
+    HeadlessRun run;
+    const auto result = run.run("{shot m}Q", {"--port-base", "0xD010"});
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(run.textRows("m").at(1).substr(0, 39), "                               KORVALEN");
+}
+
+TEST(MenuEndToEnd, BadOptionsExitWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--display", "sideways"},
+        {"--clock", "yesterday"},
+        {"--display", "headless", "--keys", "{Nope}"},
+        {"--display", "headless", "--port", "serial"},
+        {"--display", "headless", "--port-base", "0x12345"},
+        {"--no-such-option"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        const auto result = HeadlessRun::runRaw(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_FALSE(result.stderrText.empty());
+        EXPECT_EQ(result.stderrText.find('\n'), result.stderrText.size() - 1) << "one line: " << result.stderrText;
+    }
+}
+
+}  // namespace
+}  // namespace korvalen

@@ -1,0 +1,45 @@
+#pragma once
+// Runs the real korvalen binary headless, with a temporary drive C: (holding
+// TI\DTA) and a temporary dump folder, a fixed clock and a simulated port.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvalen::testing {
+
+struct RunResult {
+    int status = -1;      // exit status, or -1 when the program did not exit normally
+    std::string stderrText;
+};
+
+class HeadlessRun {
+public:
+    HeadlessRun();
+    ~HeadlessRun();
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    // Runs korvalen with the key script and the extra options; by default
+    // --port sim:ramp and --clock 2026-12-20T09:30:15.
+    RunResult run(const std::string& keys, const std::vector<std::string>& extraOptions = {});
+    // Runs korvalen with exactly these arguments.
+    static RunResult runRaw(const std::vector<std::string>& arguments);
+
+    // The text grid of dump NAME, one string per row.
+    [[nodiscard]] std::vector<std::string> textRows(const std::string& name) const;
+    [[nodiscard]] std::string readDump(const std::string& fileName) const;
+
+    [[nodiscard]] const std::filesystem::path& drive() const { return drive_; }
+    [[nodiscard]] std::filesystem::path dataFolder() const { return drive_ / "TI" / "DTA"; }
+    [[nodiscard]] const std::filesystem::path& dumps() const { return dumps_; }
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path drive_;
+    std::filesystem::path dumps_;
+};
+
+[[nodiscard]] std::string readFile(const std::filesystem::path& path);
+
+}  // namespace korvalen::testing
