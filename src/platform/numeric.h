@@ -11,7 +11,7 @@
 namespace korvalen {
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-[[nodiscard]] inline double roundHalfEven(double value) { return std::nearbyint(value); }
+[[nodiscard]] inline double roundHalfEven(double value) { return std::rint(value); }
 
 // A whole number as a signed 16-bit integer; outside -32768..32767 raises 6.
 [[nodiscard]] inline std::int16_t checkedInt16(double value) {

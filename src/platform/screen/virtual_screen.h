@@ -99,7 +99,7 @@ private:
     // mapping onto it, worked out when either is set so that a point costs a few
     // arithmetic operations.
     struct DrawingArea {
-        int left = 0, top = 0;    // the viewport's top-left corner
+        int left = 0, top = 0;     // the viewport's top-left corner
         int lastX = 0, lastY = 0;  // W and H: width and height less one
         bool windowed = false;
         double windowLeft = 0, windowTop = 0, windowWidth = 1, windowHeight = 1;
@@ -107,6 +107,8 @@ private:
 
     void enterMode(const DisplayMode& mode);
     void updateDrawingArea();
+    [[nodiscard]] bool toPixel(int x, int y, int& column, int& row) const;
+    bool wrapFullRow(TextPosition& at);
     void putCharacter(unsigned char character);
     void drawCell(int row, int column, unsigned char character);
     void scrollUp();
@@ -114,7 +116,9 @@ private:
     void requireOnGrid(TextPosition at) const;
     void fillPixels(const PixelRect& rect);
     // The logic thread is the only writer, so a plain load and store will do.
-    void touch() { generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    void touch() {
+        generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
 
     std::set<int> unavailableModes_;
     DisplayMode mode_ = kTextMode;

@@ -1,0 +1,371 @@
+#include "platform/screen/virtual_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/screen/console_font.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr unsigned char kBlank = ' ';
+constexpr int kColourCount = static_cast<int>(kPalette.size());
+
+[[noreturn]] void illegalFunctionCall() {
+    throw SystemError{errc::kIllegalFunctionCall};
+}
+
+void requireColour(int colour) {
+    if (colour < 0 || colour >= kColourCount) illegalFunctionCall();
+}
+
+// The palette as it shows: entry 0 is the background colour.
+[[nodiscard]] std::array<std::uint32_t, 16> shownPalette(int background) {
+    auto palette = kPalette;
+    palette[0] = kPalette[static_cast<std::size_t>(background)];
+    return palette;
+}
+
+[[nodiscard]] std::size_t pixelIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * kMaxScreenWidth + static_cast<std::size_t>(x);
+}
+
+[[nodiscard]] std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kMaxTextColumns + static_cast<std::size_t>(column - 1);
+}
+
+}  // namespace
+
+std::string consoleNumberText(long value) {
+    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+}
+
+VirtualScreen::VirtualScreen(std::set<int> unavailableModes)
+    : unavailableModes_(std::move(unavailableModes)) {
+    enterMode(kTextMode);
+}
+
+// --- modes and colours ---
+
+void VirtualScreen::enterMode(const DisplayMode& mode) {
+    mode_ = mode;
+    frameWidth_.store(mode.width, kRelaxed);
+    frameHeight_.store(mode.height, kRelaxed);
+    cellWidth_.store(mode.cellWidth, kRelaxed);
+    cellHeight_.store(mode.cellHeight, kRelaxed);
+    foreground_ = mode.defaultForeground;
+    background_.store(0, kRelaxed);
+    viewport_.reset();
+    window_.reset();
+    updateDrawingArea();
+    for (auto& pixel : pixels_) pixel.store(0, kRelaxed);
+    cells_.fill(kBlank);
+    moveCursor({});
+}
+
+void VirtualScreen::setScreenMode(int mode) {
+    const auto selected = graphicsMode(mode);
+    if (!selected) illegalFunctionCall();
+    if (selected->number == mode_.number) return;
+    if (unavailableModes_.contains(mode)) illegalFunctionCall();
+    enterMode(*selected);
+}
+
+void VirtualScreen::restoreTextMode() {
+    enterMode(kTextMode);
+}
+
+void VirtualScreen::setBackground(int colour) {
+    requireColour(colour);
+    background_.store(colour, kRelaxed);
+    touch();
+}
+
+// --- text ---
+
+void VirtualScreen::drawCell(int row, int column, unsigned char character) {
+    cells_[cellIndex(row, column)] = character;
+    const auto glyph = screen::glyphRows(character, mode_.cellHeight);
+    const int left = (column - 1) * mode_.cellWidth;
+    const int top = (row - 1) * mode_.cellHeight;
+    const auto ink = static_cast<std::uint8_t>(foreground_);
+    for (int line = 0; line < mode_.cellHeight; ++line) {
+        const unsigned bits = glyph[static_cast<std::size_t>(line)];
+        const std::size_t start = pixelIndex(left, top + line);
+        for (int dot = 0; dot < mode_.cellWidth; ++dot) {
+            const bool set = (bits & (0x80u >> dot)) != 0;
+            pixels_[start + static_cast<std::size_t>(dot)].store(set ? ink : 0, kRelaxed);
+        }
+    }
+}
+
+// The whole screen moves up by one text row, graphics included, as the
+// adapter's scrolling does; the new last row is blank.
+void VirtualScreen::scrollUp() {
+    const int rowPixels = mode_.cellHeight;
+    for (int y = 0; y + rowPixels < mode_.height; ++y) {
+        const std::size_t to = pixelIndex(0, y);
+        const std::size_t from = pixelIndex(0, y + rowPixels);
+        for (int x = 0; x < mode_.width; ++x) {
+            const auto offset = static_cast<std::size_t>(x);
+            pixels_[to + offset].store(pixels_[from + offset].load(kRelaxed), kRelaxed);
+        }
+    }
+    fillPixels({0, mode_.height - rowPixels, mode_.width - 1, mode_.height - 1});
+    const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(cellIndex(row, 1)); };
+    std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(mode_.rows + 1),
+              cells_.begin() + rowStart(1));
+    std::fill_n(cells_.begin() + rowStart(mode_.rows), mode_.columns, kBlank);
+}
+
+// A full row keeps its position just past the end until the next character
+// arrives, so that text filling the row exactly and then a line break take one
+// row, not two. This moves such a position to the start of the next row,
+// scrolling at the last one; true when it scrolled.
+bool VirtualScreen::wrapFullRow(TextPosition& at) {
+    if (at.column <= mode_.columns) return false;
+    at.column = 1;
+    if (at.row < mode_.rows) {
+        ++at.row;
+        return false;
+    }
+    scrollUp();
+    return true;
+}
+
+void VirtualScreen::putCharacter(unsigned char character) {
+    TextPosition at = cursor_;
+    wrapFullRow(at);
+    drawCell(at.row, at.column, character);
+    ++at.column;
+    moveCursor(at);
+}
+
+void VirtualScreen::newLine() {
+    if (cursor_.row == mode_.rows) {
+        scrollUp();
+        moveCursor({mode_.rows, 1});
+    } else {
+        moveCursor({cursor_.row + 1, 1});
+    }
+}
+
+void VirtualScreen::printText(std::string_view text) {
+    for (const char character : text) putCharacter(static_cast<unsigned char>(character));
+}
+
+void VirtualScreen::printLine(std::string_view text) {
+    printText(text);
+    newLine();
+}
+
+void VirtualScreen::printItem(std::string_view item) {
+    const auto length = static_cast<long>(item.size());
+    if (cursor_.column != 1 && cursor_.column + length - 1 > mode_.columns) newLine();
+    printText(item);
+}
+
+void VirtualScreen::printInteger(long value) {
+    printItem(consoleNumberText(value));
+    newLine();
+}
+
+void VirtualScreen::requireOnGrid(TextPosition at) const {
+    if (at.row < 1 || at.row > mode_.rows || at.column < 1 || at.column > mode_.columns + 1) {
+        illegalFunctionCall();
+    }
+}
+
+TextPosition VirtualScreen::writeAt(TextPosition at, std::string_view text) {
+    requireOnGrid(at);
+    TextPosition next = at;
+    for (const char character : text) {
+        if (wrapFullRow(next)) {
+            --at.row;
+            moveCursor({std::max(1, cursor_.row - 1), cursor_.column});
+        }
+        drawCell(next.row, next.column, static_cast<unsigned char>(character));
+        ++next.column;
+    }
+    touch();
+    return at;
+}
+
+void VirtualScreen::moveCursor(TextPosition at) {
+    cursor_ = at;
+    // A full row shows the cursor in its last cell.
+    cursorX_.store((std::min(at.column, mode_.columns) - 1) * mode_.cellWidth, kRelaxed);
+    cursorY_.store((at.row - 1) * mode_.cellHeight, kRelaxed);
+    touch();
+}
+
+void VirtualScreen::setCursor(TextPosition at) {
+    requireOnGrid(at);
+    moveCursor(at);
+}
+
+void VirtualScreen::setCursorVisible(bool visible) {
+    cursorVisible_.store(visible, kRelaxed);
+    touch();
+}
+
+// --- graphics ---
+
+void VirtualScreen::fillPixels(const PixelRect& rect) {
+    for (int y = rect.y1; y <= rect.y2; ++y) {
+        const std::size_t start = pixelIndex(rect.x1, y);
+        for (int x = 0; x <= rect.x2 - rect.x1; ++x)
+            pixels_[start + static_cast<std::size_t>(x)].store(0, kRelaxed);
+    }
+}
+
+void VirtualScreen::clearScreen() {
+    if (viewport_) {
+        fillPixels(*viewport_);
+        touch();
+    } else {
+        fillPixels({0, 0, mode_.width - 1, mode_.height - 1});
+        cells_.fill(kBlank);
+        moveCursor({});
+    }
+}
+
+void VirtualScreen::updateDrawingArea() {
+    const PixelRect area = viewport_.value_or(PixelRect{0, 0, mode_.width - 1, mode_.height - 1});
+    area_ = DrawingArea{};
+    area_.left = area.x1;
+    area_.top = area.y1;
+    area_.lastX = area.x2 - area.x1;
+    area_.lastY = area.y2 - area.y1;
+    if (window_) {
+        area_.windowed = true;
+        area_.windowLeft = window_->x1;
+        area_.windowTop = window_->y1;
+        area_.windowWidth = static_cast<double>(window_->x2) - window_->x1;
+        area_.windowHeight = static_cast<double>(window_->y2) - window_->y1;
+    }
+}
+
+void VirtualScreen::setViewport(int x1, int y1, int x2, int y2) {
+    if (!mode_.graphics) illegalFunctionCall();
+    const auto [left, right] = std::minmax(x1, x2);
+    const auto [top, bottom] = std::minmax(y1, y2);
+    if (left == right || top == bottom) illegalFunctionCall();
+    if (left < 0 || right >= mode_.width || top < 0 || bottom >= mode_.height) illegalFunctionCall();
+    viewport_ = PixelRect{left, top, right, bottom};
+    updateDrawingArea();
+}
+
+void VirtualScreen::setWindow(float x1, float y1, float x2, float y2) {
+    if (!mode_.graphics) illegalFunctionCall();
+    // A window without finite corners could map no point anywhere.
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        illegalFunctionCall();
+    const auto [left, right] = std::minmax(x1, x2);
+    const auto [top, bottom] = std::minmax(y1, y2);
+    if (left == right || top == bottom) illegalFunctionCall();
+    window_ = LogicalRect{left, top, right, bottom};
+    updateDrawingArea();
+}
+
+void VirtualScreen::resetDrawingArea() {
+    viewport_.reset();
+    window_.reset();
+    updateDrawingArea();
+}
+
+// Runs once per plotted point, so it stays inline and free of library calls:
+// std::rint rounds like roundHalfEven (to nearest, halves to even, in the
+// default rounding mode) but compiles to a few instructions.
+inline bool VirtualScreen::toPixel(int x, int y, int& column, int& row) const {
+    const DrawingArea& area = area_;
+    if (!area.windowed) {
+        if (x < 0 || x > area.lastX || y < 0 || y > area.lastY) return false;
+        column = area.left + x;
+        row = area.top + y;
+        return true;
+    }
+    // Multiplying before dividing keeps exact halves exact, so they round to even as they should.
+    const double mappedX = std::rint((x - area.windowLeft) * area.lastX / area.windowWidth);
+    const double mappedY = std::rint((y - area.windowTop) * area.lastY / area.windowHeight);
+    if (!(mappedX >= 0 && mappedX <= area.lastX && mappedY >= 0 && mappedY <= area.lastY)) return false;
+    column = area.left + static_cast<int>(mappedX);
+    row = area.top + static_cast<int>(mappedY);
+    return true;
+}
+
+std::optional<std::pair<int, int>> VirtualScreen::mapPoint(int x, int y) const {
+    int column = 0;
+    int row = 0;
+    if (!mode_.graphics || !toPixel(x, y, column, row)) return std::nullopt;
+    return std::pair{column, row};
+}
+
+void VirtualScreen::plotPoint(int x, int y) {
+    plotPoint(x, y, foreground_);
+}
+
+void VirtualScreen::plotPoint(int x, int y, int colour) {
+    if (!mode_.graphics) illegalFunctionCall();
+    requireColour(colour);
+    int column = 0;
+    int row = 0;
+    if (!toPixel(x, y, column, row)) return;
+    pixels_[pixelIndex(column, row)].store(static_cast<std::uint8_t>(colour), kRelaxed);
+    touch();
+}
+
+// --- reading the picture ---
+
+std::uint8_t VirtualScreen::pixel(int x, int y) const {
+    if (x < 0 || x >= mode_.width || y < 0 || y >= mode_.height)
+        throw std::out_of_range("pixel off the screen");
+    return pixels_[pixelIndex(x, y)].load(kRelaxed);
+}
+
+std::uint32_t VirtualScreen::pixelRgb(int x, int y) const {
+    return shownPalette(background())[pixel(x, y)];
+}
+
+unsigned char VirtualScreen::cell(int row, int column) const {
+    if (row < 1 || row > mode_.rows || column < 1 || column > mode_.columns) {
+        throw std::out_of_range("cell off the text grid");
+    }
+    return cells_[cellIndex(row, column)];
+}
+
+std::string VirtualScreen::rowText(int row) const {
+    if (row < 1 || row > mode_.rows) throw std::out_of_range("row off the text grid");
+    const auto start = cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 1));
+    return {start, start + mode_.columns};
+}
+
+// Runs on the presenter's thread: only atomics are read, so the logic never
+// waits. A frame taken during a change may show part of it; the next one is whole.
+void VirtualScreen::snapshotRgb(Frame& frame) const {
+    const int width = frameWidth_.load(kRelaxed);
+    const int height = frameHeight_.load(kRelaxed);
+    const auto palette = shownPalette(background_.load(kRelaxed));
+    frame.width = width;
+    frame.height = height;
+    frame.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto out = frame.rgb.begin();
+    for (int y = 0; y < height; ++y) {
+        const std::size_t start = pixelIndex(0, y);
+        for (int x = 0; x < width; ++x) {
+            *out++ = palette[pixels_[start + static_cast<std::size_t>(x)].load(kRelaxed) & 0x0Fu];
+        }
+    }
+    frame.cursorVisible = cursorVisible_.load(kRelaxed);
+    frame.cursorX = cursorX_.load(kRelaxed);
+    frame.cursorY = cursorY_.load(kRelaxed);
+    frame.cellWidth = cellWidth_.load(kRelaxed);
+    frame.cellHeight = cellHeight_.load(kRelaxed);
+}
+
+}  // namespace korvalen

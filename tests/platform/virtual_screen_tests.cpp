@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/screen/console_font.h"
+#include "platform/screen/virtual_screen.h"
+
+namespace korvalen {
+namespace {
+
+using Pixel = std::optional<std::pair<int, int>>;
+
+// The program's own screen: mode 9 selected.
+VirtualScreen& mode9Screen(VirtualScreen& screen) {
+    screen.setScreenMode(9);
+    return screen;
+}
+
+int raisedCode(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const SystemError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+// True when the cell shows exactly the font's glyph for `character` in `ink`.
+bool cellShowsGlyph(const VirtualScreen& screen, int row, int column, unsigned char character, int ink) {
+    const DisplayMode& mode = screen.mode();
+    const auto glyph = screen::glyphRows(character, mode.cellHeight);
+    for (int line = 0; line < mode.cellHeight; ++line) {
+        for (int dot = 0; dot < mode.cellWidth; ++dot) {
+            const bool set = (glyph[static_cast<std::size_t>(line)] & (0x80 >> dot)) != 0;
+            const int x = (column - 1) * mode.cellWidth + dot;
+            const int y = (row - 1) * mode.cellHeight + line;
+            if (screen.pixel(x, y) != (set ? ink : 0)) return false;
+        }
+    }
+    return true;
+}
+
+int inkedPixelsInCell(const VirtualScreen& screen, int row, int column) {
+    const DisplayMode& mode = screen.mode();
+    int count = 0;
+    for (int y = (row - 1) * mode.cellHeight; y < row * mode.cellHeight; ++y) {
+        for (int x = (column - 1) * mode.cellWidth; x < column * mode.cellWidth; ++x)
+            count += screen.pixel(x, y) != 0;
+    }
+    return count;
+}
+
+std::string padded(std::string text, int columns = 80) {
+    text.resize(static_cast<std::size_t>(columns), ' ');
+    return text;
+}
+
+TEST(VirtualScreen, StartsInTheTextModeWithTextDrawnButNoGraphics) {
+    VirtualScreen screen;
+    EXPECT_EQ(screen.mode().number, 0);
+    EXPECT_EQ(screen.foreground(), 7);
+    EXPECT_EQ(screen.rowText(1), padded(""));
+    EXPECT_EQ(raisedCode([&] { screen.plotPoint(0, 0); }), 5);
+    EXPECT_EQ(screen.mapPoint(0, 0), std::nullopt);
+
+    screen.printText("K");
+    EXPECT_EQ(screen.cell(1, 1), 'K');
+    EXPECT_TRUE(cellShowsGlyph(screen, 1, 1, 'K', 7));  // the 8x16 font
+
+    VirtualScreen::Frame frame;
+    screen.snapshotRgb(frame);
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 400);
+    EXPECT_EQ(frame.cellHeight, 16);
+}
+
+TEST(VirtualScreen, DrawsGlyphsOfTheRealFontOpaquely) {
+    VirtualScreen screen;
+    mode9Screen(screen).plotPoint(3, 3, 4);  // under the 'K', and overwritten by it
+    screen.printText("K ");
+    EXPECT_GT(inkedPixelsInCell(screen, 1, 1), 10);
+    EXPECT_TRUE(cellShowsGlyph(screen, 1, 1, 'K', 15));
+    EXPECT_EQ(inkedPixelsInCell(screen, 1, 2), 0);
+    EXPECT_EQ(screen.rowText(1), padded("K"));
+    EXPECT_EQ(screen.cursor().column, 3);
+}
+
+TEST(VirtualScreen, SelectingTheModeInForceChangesNothing) {
+    VirtualScreen screen;
+    mode9Screen(screen).setBackground(1);
+    screen.printText("MENU");
+    screen.setViewport(0, 0, 639, 174);
+    screen.plotPoint(5, 5, 5);
+
+    screen.setScreenMode(9);
+    EXPECT_EQ(screen.background(), 1);
+    ASSERT_TRUE(screen.viewport());
+    EXPECT_EQ(screen.viewport()->y2, 174);
+    EXPECT_EQ(screen.pixel(5, 5), 5);
+    EXPECT_EQ(screen.rowText(1), padded("MENU"));
+    EXPECT_EQ(screen.cursor().column, 5);
+
+    screen.setScreenMode(12);
+    screen.setScreenMode(9);
+    EXPECT_EQ(screen.background(), 0);
+    EXPECT_EQ(screen.foreground(), 15);
+    EXPECT_FALSE(screen.viewport());
+    EXPECT_FALSE(screen.window());
+    EXPECT_EQ(screen.pixel(5, 5), 0);
+    EXPECT_EQ(screen.rowText(1), padded(""));
+    EXPECT_EQ(screen.cursor().row, 1);
+    EXPECT_EQ(screen.cursor().column, 1);
+}
+
+TEST(VirtualScreen, ModeTwelveHasItsOwnGrid) {
+    VirtualScreen screen;
+    screen.setScreenMode(12);
+    EXPECT_EQ(screen.mode().rows, 30);
+    screen.printText("K");
+    EXPECT_TRUE(cellShowsGlyph(screen, 1, 1, 'K', 15));
+    EXPECT_EQ(screen.mapPoint(639, 479), Pixel({639, 479}));
+    EXPECT_EQ(screen.mapPoint(0, 480), std::nullopt);
+}
+
+TEST(VirtualScreen, RestoringTheTextModeClearsIt) {
+    VirtualScreen screen;
+    mode9Screen(screen).setBackground(1);
+    screen.printText("BYE");
+    screen.restoreTextMode();
+    EXPECT_EQ(screen.mode().number, 0);
+    EXPECT_EQ(screen.background(), 0);
+    EXPECT_EQ(screen.rowText(1), padded(""));
+    EXPECT_EQ(screen.pixel(0, 399), 0);
+}
+
+TEST(VirtualScreen, RaisesIllegalFunctionCallAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualScreen&)> operation;
+    };
+    const Case cases[] = {
+        {"mode 0", [](VirtualScreen& s) { s.setScreenMode(0); }},
+        {"mode 13", [](VirtualScreen& s) { s.setScreenMode(13); }},
+        {"unavailable mode 12", [](VirtualScreen& s) { s.setScreenMode(12); }},
+        {"viewport equal x", [](VirtualScreen& s) { s.setViewport(10, 0, 10, 100); }},
+        {"viewport equal y", [](VirtualScreen& s) { s.setViewport(0, 50, 100, 50); }},
+        {"viewport x off the screen", [](VirtualScreen& s) { s.setViewport(0, 0, 640, 100); }},
+        {"viewport y off the screen", [](VirtualScreen& s) { s.setViewport(0, 0, 100, 350); }},
+        {"viewport negative corner", [](VirtualScreen& s) { s.setViewport(-1, 0, 100, 100); }},
+        {"window equal x", [](VirtualScreen& s) { s.setWindow(3, 0, 3, 10); }},
+        {"window equal y", [](VirtualScreen& s) { s.setWindow(0, 2.5F, 10, 2.5F); }},
+        {"window infinite",
+         [](VirtualScreen& s) { s.setWindow(0, 0, std::numeric_limits<float>::infinity(), 10); }},
+        {"plot colour 16", [](VirtualScreen& s) { s.plotPoint(0, 0, 16); }},
+        {"plot colour -1", [](VirtualScreen& s) { s.plotPoint(0, 0, -1); }},
+        {"background 16", [](VirtualScreen& s) { s.setBackground(16); }},
+        {"cursor past the grid",
+         [](VirtualScreen& s) {
+             s.setCursor({26, 1});
+         }},
+        {"cursor past the row",
+         [](VirtualScreen& s) {
+             s.setCursor({1, 82});
+         }},
+        {"write off the grid",
+         [](VirtualScreen& s) {
+             (void)s.writeAt({0, 1}, "X");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualScreen screen({12});
+        mode9Screen(screen).setBackground(1);
+        screen.setViewport(0, 0, 639, 174);
+        screen.setWindow(0, 0, 639, 349);
+        EXPECT_EQ(raisedCode([&] { c.operation(screen); }), 5);
+        EXPECT_EQ(screen.mode().number, 9);
+        EXPECT_EQ(screen.background(), 1);
+        ASSERT_TRUE(screen.viewport());
+        EXPECT_EQ(screen.viewport()->y2, 174);
+        ASSERT_TRUE(screen.window());
+        EXPECT_EQ(screen.window()->y2, 349);
+    }
+}
+
+TEST(VirtualScreen, GraphicsOperationsNeedAGraphicsMode) {
+    VirtualScreen screen;
+    EXPECT_EQ(raisedCode([&] { screen.plotPoint(0, 0, 1); }), 5);
+    EXPECT_EQ(raisedCode([&] { screen.setViewport(0, 0, 10, 10); }), 5);
+    EXPECT_EQ(raisedCode([&] { screen.setWindow(0, 0, 10, 10); }), 5);
+    EXPECT_EQ(raisedCode([&] { screen.resetDrawingArea(); }), 0);
+}
+
+TEST(VirtualScreen, MapsPointsThroughWindowAndViewport) {
+    struct Case {
+        const char* what;
+        std::optional<PixelRect> viewport;  // as given to setViewport
+        std::optional<LogicalRect> window;  // as given to setWindow
+        int x, y;
+        Pixel expected;
+    };
+    const PixelRect upperHalf{0, 0, 639, 174};
+    const PixelRect lowerHalf{0, 176, 639, 349};
+    const LogicalRect page{0, 0, 639, 349};
+    const Case cases[] = {
+        {"plain screen", {}, {}, 639, 349, Pixel({639, 349})},
+        {"plain screen right of it", {}, {}, 640, 0, {}},
+        {"plain screen below it", {}, {}, 0, 350, {}},
+        {"plain screen left of it", {}, {}, -1, 0, {}},
+        {"viewport offset", PixelRect{10, 20, 109, 119}, {}, 0, 0, Pixel({10, 20})},
+        {"viewport far corner", PixelRect{10, 20, 109, 119}, {}, 99, 99, Pixel({109, 119})},
+        {"viewport clips x", PixelRect{10, 20, 109, 119}, {}, 100, 0, {}},
+        {"viewport clips y", PixelRect{10, 20, 109, 119}, {}, 0, 100, {}},
+        {"viewport corners in any order", PixelRect{109, 119, 10, 20}, {}, 0, 0, Pixel({10, 20})},
+        {"compare upper y 175", upperHalf, page, 0, 175, Pixel({0, 87})},
+        {"compare upper y 50", upperHalf, page, 0, 50, Pixel({0, 25})},
+        {"compare upper y 305", upperHalf, page, 639, 305, Pixel({639, 152})},
+        {"compare lower y 175", lowerHalf, page, 0, 175, Pixel({0, 263})},
+        {"compare lower y 50", lowerHalf, page, 0, 50, Pixel({0, 201})},
+        {"compare lower y 305", lowerHalf, page, 0, 305, Pixel({0, 327})},
+        {"compare lower y 349", lowerHalf, page, 0, 349, Pixel({0, 349})},
+        {"window on the whole screen", {}, LogicalRect{0, 0, 6.39F, 3.49F}, 3, 2, Pixel({300, 200})},
+        {"window corners in any order", {}, LogicalRect{639, 349, 0, 0}, 100, 200, Pixel({100, 200})},
+        {"window offset", {}, LogicalRect{-10, 100, 629, 449}, 0, 100, Pixel({10, 0})},
+        {"window clips beyond its edge", {}, page, 640, 0, {}},
+        {"window clips before its edge", {}, page, 0, -1, {}},
+        {"half rounds down to even", PixelRect{0, 0, 3, 3}, LogicalRect{0, 0, 6, 6}, 1, 5, Pixel({0, 2})},
+        {"half rounds up to even", PixelRect{0, 0, 3, 3}, LogicalRect{0, 0, 6, 6}, 3, 3, Pixel({2, 2})},
+        {"whole values map exactly", PixelRect{0, 0, 3, 3}, LogicalRect{0, 0, 6, 6}, 2, 4, Pixel({1, 2})},
+        {"far point through a window", {}, page, INT_MAX, INT_MIN, {}},
+        {"far point without a window", PixelRect{10, 20, 109, 119}, {}, INT_MAX, INT_MAX, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualScreen screen;
+        mode9Screen(screen);
+        if (c.viewport) screen.setViewport(c.viewport->x1, c.viewport->y1, c.viewport->x2, c.viewport->y2);
+        if (c.window) screen.setWindow(c.window->x1, c.window->y1, c.window->x2, c.window->y2);
+        EXPECT_EQ(screen.mapPoint(c.x, c.y), c.expected);
+    }
+}
+
+TEST(VirtualScreen, AWindowFollowsTheViewportSetAfterIt) {
+    VirtualScreen screen;
+    mode9Screen(screen).setWindow(0, 0, 639, 349);
+    screen.setViewport(0, 176, 639, 349);
+    EXPECT_EQ(screen.mapPoint(0, 175), Pixel({0, 263}));
+    screen.setViewport(0, 0, 639, 174);
+    EXPECT_EQ(screen.mapPoint(0, 175), Pixel({0, 87}));
+    screen.resetDrawingArea();
+    EXPECT_FALSE(screen.window());
+    EXPECT_EQ(screen.mapPoint(0, 175), Pixel({0, 175}));
+}
+
+TEST(VirtualScreen, PlotsInTheForegroundOrTheGivenColourAndDropsClippedPoints) {
+    VirtualScreen screen;
+    mode9Screen(screen).setViewport(100, 100, 199, 199);
+    screen.plotPoint(1, 2);
+    screen.plotPoint(3, 4, 5);
+    EXPECT_EQ(screen.pixel(101, 102), 15);
+    EXPECT_EQ(screen.pixel(103, 104), 5);
+
+    const auto before = screen.generation();
+    EXPECT_EQ(raisedCode([&] { screen.plotPoint(5, 100, 5); }), 0);
+    EXPECT_EQ(raisedCode([&] { screen.plotPoint(-1, 5, 5); }), 0);
+    EXPECT_EQ(screen.pixel(105, 200), 0);
+    EXPECT_EQ(screen.pixel(99, 105), 0);
+    EXPECT_EQ(screen.generation(), before);
+}
+
+TEST(VirtualScreen, ClearsOnlyTheViewportWhenOneIsSet) {
+    VirtualScreen screen;
+    mode9Screen(screen).printLine("TOP");
+    screen.plotPoint(10, 100, 5);  // inside the viewport below
+    screen.plotPoint(10, 300, 5);  // outside it
+    screen.setViewport(0, 50, 639, 200);
+    screen.clearScreen();
+    EXPECT_EQ(screen.pixel(10, 100), 0);
+    EXPECT_EQ(screen.pixel(10, 300), 5);
+    EXPECT_TRUE(cellShowsGlyph(screen, 1, 1, 'T', 15));
+    EXPECT_EQ(screen.rowText(1), padded("TOP"));
+    EXPECT_EQ(screen.cursor().row, 2);
+
+    screen.resetDrawingArea();
+    screen.setCursor({5, 7});
+    screen.clearScreen();
+    EXPECT_EQ(screen.pixel(10, 300), 0);
+    EXPECT_EQ(inkedPixelsInCell(screen, 1, 1), 0);
+    EXPECT_EQ(screen.rowText(1), padded(""));
+    EXPECT_EQ(screen.cursor().row, 1);
+    EXPECT_EQ(screen.cursor().column, 1);
+}
+
+TEST(VirtualScreen, TextIsNeverClippedByTheViewport) {
+    VirtualScreen screen;
+    mode9Screen(screen).setViewport(0, 0, 100, 10);
+    screen.setCursor({20, 1});
+    screen.printText("K");
+    EXPECT_TRUE(cellShowsGlyph(screen, 20, 1, 'K', 15));
+}
+
+TEST(VirtualScreen, WritesNumbersInTheConsoleForm) {
+    struct Case {
+        long value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {53, " 53 "}, {-7, "-7 "}, {0, " 0 "}, {-32768, "-32768 "}, {LONG_MIN, "-9223372036854775808 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(consoleNumberText(c.value), c.text);
+    }
+}
+
+TEST(VirtualScreen, PrintsAnIntegerOnTheNextRowWhenItDoesNotFit) {
+    struct Case {
+        int columnsUsed;  // before the number
+        int numberRow;
+        int numberColumn;
+    };
+    const Case cases[] = {{0, 1, 1}, {76, 1, 77}, {77, 2, 1}, {80, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columnsUsed);
+        VirtualScreen screen;
+        mode9Screen(screen).printText(std::string(static_cast<std::size_t>(c.columnsUsed), '.'));
+        screen.printInteger(53);
+        EXPECT_EQ(screen.rowText(c.numberRow).substr(static_cast<std::size_t>(c.numberColumn - 1), 4),
+                  " 53 ");
+        EXPECT_EQ(screen.cursor().row, c.numberRow + 1);
+        EXPECT_EQ(screen.cursor().column, 1);
+    }
+}
+
+TEST(VirtualScreen, FullRowWrapsOnlyWhenTheNextCharacterComes) {
+    VirtualScreen screen;
+    mode9Screen(screen).printLine(std::string(80, 'A'));
+    EXPECT_EQ(screen.cursor().row, 2);
+    screen.printText(std::string(80, 'B'));
+    EXPECT_EQ(screen.cursor().row, 2);
+    EXPECT_EQ(screen.cursor().column, 81);
+    screen.printText("C");
+    EXPECT_EQ(screen.rowText(2), std::string(80, 'B'));
+    EXPECT_EQ(screen.rowText(3), padded("C"));
+    EXPECT_EQ(screen.cursor().column, 2);
+}
+
+TEST(VirtualScreen, ScrollsTextAndGraphicsAtTheLastRow) {
+    VirtualScreen screen;
+    mode9Screen(screen);
+    for (int row = 1; row <= 25; ++row) {
+        screen.printText("ROW " + std::to_string(row));
+        if (row < 25) screen.newLine();
+    }
+    screen.plotPoint(600, 14 + 3, 5);  // in the second text row
+    EXPECT_EQ(screen.cursor().row, 25);
+
+    screen.newLine();
+    EXPECT_EQ(screen.rowText(1), padded("ROW 2"));
+    EXPECT_EQ(screen.rowText(24), padded("ROW 25"));
+    EXPECT_EQ(screen.rowText(25), padded(""));
+    EXPECT_EQ(screen.pixel(600, 3), 5);
+    EXPECT_TRUE(cellShowsGlyph(screen, 1, 1, 'R', 15));
+    EXPECT_EQ(inkedPixelsInCell(screen, 25, 1), 0);
+    EXPECT_EQ(screen.cursor().row, 25);
+    EXPECT_EQ(screen.cursor().column, 1);
+
+    // A full last row and a line break scroll once, not twice.
+    screen.printLine(std::string(80, 'Z'));
+    EXPECT_EQ(screen.rowText(24), std::string(80, 'Z'));
+    EXPECT_EQ(screen.rowText(23), padded("ROW 25"));
+}
+
+TEST(VirtualScreen, WritesAtAPositionWithoutMovingTheCursor) {
+    VirtualScreen screen;
+    mode9Screen(screen).setCursor({10, 5});
+    const TextPosition start = screen.writeAt({10, 78}, "ABCDE");
+    EXPECT_EQ(screen.rowText(10).substr(77), "ABC");
+    EXPECT_EQ(screen.rowText(11), padded("DE"));
+    EXPECT_EQ(start.row, 10);
+    EXPECT_EQ(screen.cursor().row, 10);
+    EXPECT_EQ(screen.cursor().column, 5);
+}
+
+TEST(VirtualScreen, WritingPastTheLastRowScrollsAndMovesTheCursorWithItsText) {
+    VirtualScreen screen;
+    mode9Screen(screen).setCursor({25, 79});
+    const TextPosition start = screen.writeAt({25, 79}, "WXYZ");
+    EXPECT_EQ(start.row, 24);
+    EXPECT_EQ(start.column, 79);
+    EXPECT_EQ(screen.rowText(24).substr(78), "WX");
+    EXPECT_EQ(screen.rowText(25), padded("YZ"));
+    EXPECT_EQ(screen.cursor().row, 24);
+    EXPECT_EQ(screen.cursor().column, 79);
+
+    // Filling the last row exactly does not scroll.
+    EXPECT_EQ(screen.writeAt({25, 1}, std::string(80, 'Q')).row, 25);
+    EXPECT_EQ(screen.rowText(24).substr(78), "WX");
+}
+
+TEST(VirtualScreen, PaletteEntryZeroShowsTheBackground) {
+    VirtualScreen screen;
+    mode9Screen(screen).printText("K");
+    screen.plotPoint(300, 300, 1);
+    screen.setBackground(4);
+    EXPECT_EQ(screen.pixel(300, 200), 0);
+    EXPECT_EQ(screen.pixelRgb(300, 200), 0xAA0000u);
+    EXPECT_EQ(screen.pixelRgb(300, 300), 0x0000AAu);
+    EXPECT_EQ(screen.foreground(), 15);
+
+    screen.setCursorVisible(true);
+    VirtualScreen::Frame frame;
+    screen.snapshotRgb(frame);
+    ASSERT_EQ(frame.rgb.size(), 640u * 350u);
+    EXPECT_EQ(frame.rgb[200 * 640 + 300], 0xAA0000u);
+    EXPECT_EQ(frame.rgb[300 * 640 + 300], 0x0000AAu);
+    EXPECT_TRUE(frame.cursorVisible);
+    EXPECT_EQ(frame.cursorX, 8);
+    EXPECT_EQ(frame.cursorY, 0);
+    EXPECT_EQ(frame.cellHeight, 14);
+}
+
+TEST(VirtualScreen, GenerationMovesWithEveryChangeOfThePicture) {
+    VirtualScreen screen;
+    const std::function<void()> changes[] = {
+        [&] { screen.setScreenMode(9); },
+        [&] { screen.printText("A"); },
+        [&] { screen.newLine(); },
+        [&] { screen.plotPoint(1, 1); },
+        [&] { screen.setBackground(2); },
+        [&] { screen.clearScreen(); },
+        [&] {
+            (void)screen.writeAt({3, 3}, "B");
+        },
+        [&] {
+            screen.setCursor({4, 4});
+        },
+        [&] { screen.setCursorVisible(true); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        const auto before = screen.generation();
+        changes[i]();
+        EXPECT_NE(screen.generation(), before);
+    }
+}
+
+}  // namespace
+}  // namespace korvalen
