@@ -5,13 +5,21 @@
 
 #include <utility>
 
+#include "platform/port/direct_port.h"
+#include "platform/port/null_port.h"
 #include "platform/port/port_io.h"
+#include "platform/port/ppdev_port.h"
+#include "platform/port/simulated_port.h"
 
 namespace korvalen {
 
 template <class Function>
 decltype(auto) withConcretePort(PortIo& port, Function&& function) {
-    // The port backends add themselves here as they are written.
+    if (auto* simulated = dynamic_cast<SimulatedPort*>(&port))
+        return std::forward<Function>(function)(*simulated);
+    if (auto* direct = dynamic_cast<DirectPort*>(&port)) return std::forward<Function>(function)(*direct);
+    if (auto* ppdev = dynamic_cast<PpdevPort*>(&port)) return std::forward<Function>(function)(*ppdev);
+    if (auto* null = dynamic_cast<NullPort*>(&port)) return std::forward<Function>(function)(*null);
     return std::forward<Function>(function)(port);
 }
 

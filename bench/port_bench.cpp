@@ -1,0 +1,53 @@
+// The five port accesses of one sample (readSample, then releaseStrobe), in
+// ns per sample: on the simulated port with each line source, on the null
+// port (what the sampler itself costs), and on the simulated port reached
+// through the virtual interface, as a loop would pay without withConcretePort.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "acquisition/port_sampler.h"
+#include "platform/port/line_source.h"
+#include "platform/port/null_port.h"
+#include "platform/port/simulated_port.h"
+
+namespace korvalen {
+namespace {
+
+constexpr std::uint16_t kBase = 0x378;
+
+template <class Port>
+void sampleLoop(benchmark::State& state, Port& port) {
+    SampleCounter counter;
+    PortSampler<Port> sampler(port, kBase, 1, counter);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sampler.readSample());
+        sampler.releaseStrobe();
+    }
+    // One iteration is one sample: the time column is ns per sample.
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PortSampleNull(benchmark::State& state) {
+    NullPort port;
+    sampleLoop(state, port);
+}
+BENCHMARK(BM_PortSampleNull);
+
+void BM_PortSampleSimulated(benchmark::State& state, LineSourceKind source) {
+    SimulatedPort port(kBase, makeLineSource({source, {}}));
+    sampleLoop(state, port);
+}
+BENCHMARK_CAPTURE(BM_PortSampleSimulated, idle, LineSourceKind::kIdle);
+BENCHMARK_CAPTURE(BM_PortSampleSimulated, ramp, LineSourceKind::kRamp);
+BENCHMARK_CAPTURE(BM_PortSampleSimulated, demo, LineSourceKind::kDemo);
+
+void BM_PortSampleSimulatedThroughInterface(benchmark::State& state) {
+    SimulatedPort port(kBase, makeLineSource({LineSourceKind::kDemo, {}}));
+    sampleLoop<PortIo>(state, port);
+}
+BENCHMARK(BM_PortSampleSimulatedThroughInterface);
+
+}  // namespace
+}  // namespace korvalen

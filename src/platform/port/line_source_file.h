@@ -1,0 +1,24 @@
+#pragma once
+// The replay source: the 12,800 samples of a capture file, over and over.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/port/line_source.h"
+
+namespace korvalen {
+
+// The 12,800 samples of the capture file at a host path. For now it reads one
+// whole number per line from the first 12,800 lines (blanks and a CR around
+// it allowed); throws std::runtime_error with the path and the fault.
+[[nodiscard]] std::vector<std::int16_t> readReplaySamples(const std::filesystem::path& path);
+
+// Throws std::runtime_error when a sample lies outside 0..255: eight lines
+// cannot present it.
+[[nodiscard]] std::unique_ptr<LineSource> makeReplaySource(std::vector<std::int16_t> samples,
+                                                           std::string description);
+[[nodiscard]] std::unique_ptr<LineSource> makeReplaySource(const std::filesystem::path& path);
+
+}  // namespace korvalen

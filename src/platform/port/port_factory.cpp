@@ -1,0 +1,139 @@
+#include "platform/port/port_factory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "platform/port/direct_port.h"
+#include "platform/port/firmware_record.h"
+#include "platform/port/ppdev_port.h"
+#include "platform/port/simulated_port.h"
+
+namespace korvalen {
+namespace {
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c) != 0; });
+}
+
+PortSpec specOf(PortKind kind) {
+    PortSpec spec;
+    spec.kind = kind;
+    return spec;
+}
+
+std::uint16_t machineWord(std::optional<std::uint16_t> portBaseOption, const KernelPaths& paths) {
+    if (portBaseOption) return *portBaseOption;
+    return machinePortRecord(paths).value_or(0);
+}
+
+std::filesystem::path ppdevNode(const PortSpec& spec, const KernelPaths& paths) {
+    return spec.device.empty() ? paths.devices / "parport0" : spec.device;
+}
+
+PortSelection openSimulated(const LineSourceSpec& source, std::optional<std::uint16_t> portBaseOption) {
+    const std::uint16_t word = portBaseOption.value_or(kSimulatedPortWord);
+    return {std::make_unique<SimulatedPort>(word, makeLineSource(source)), word, {}};
+}
+
+PortSelection openDirect(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+                         const KernelPaths& paths) {
+    if (spec.address && portBaseOption && *spec.address != *portBaseOption) {
+        throw std::invalid_argument("--port-base " + formatPortAddress(*portBaseOption) +
+                                    " differs from --port direct:" + formatPortAddress(*spec.address) +
+                                    ": the program would sample another port");
+    }
+    const std::uint16_t base = spec.address ? *spec.address : machineWord(portBaseOption, paths);
+    return {std::make_unique<DirectPort>(base, paths), base, {}};
+}
+
+PortSelection openPpdev(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+                        const KernelPaths& paths) {
+    const std::uint16_t word = machineWord(portBaseOption, paths);
+    return {std::make_unique<PpdevPort>(ppdevNode(spec, paths), word, paths), word, {}};
+}
+
+PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const KernelPaths& paths) {
+    std::string directReason;
+    try {
+        PortSelection chosen = openDirect(specOf(PortKind::kDirect), portBaseOption, paths);
+        chosen.notice = "port: using " + chosen.port->describe() +
+                        ": listed by the kernel as a parallel port, I/O access granted";
+        return chosen;
+    } catch (const std::runtime_error& failure) {
+        directReason = failure.what();
+    }
+    std::string ppdevReason;
+    try {
+        PortSelection chosen = openPpdev(specOf(PortKind::kPpdev), portBaseOption, paths);
+        chosen.notice = "port: using " + chosen.port->describe() +
+                        ", through which the low four sample bits always read 1; " + directReason;
+        return chosen;
+    } catch (const std::runtime_error& failure) {
+        ppdevReason = failure.what();
+    }
+    PortSelection chosen = openSimulated(LineSourceSpec{LineSourceKind::kDemo, {}}, portBaseOption);
+    chosen.notice = "port: using " + chosen.port->describe() + "; " + directReason + "; " + ppdevReason;
+    return chosen;
+}
+
+}  // namespace
+
+PortSpec parsePortSpec(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    const bool hasArgument = colon != std::string_view::npos;
+    const std::string_view argument = hasArgument ? text.substr(colon + 1) : std::string_view{};
+    const std::string context = "--port " + std::string(text) + ": ";
+
+    PortSpec spec;
+    if (name == "auto" && !hasArgument) return spec;
+    if (name == "direct") {
+        spec.kind = PortKind::kDirect;
+        try {
+            if (hasArgument) spec.address = parsePortAddress(argument);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(context + error.what());
+        }
+        return spec;
+    }
+    if (name == "ppdev") {
+        spec.kind = PortKind::kPpdev;
+        if (hasArgument && argument.empty())
+            throw std::invalid_argument(context + "expected a device after ppdev:");
+        spec.device = allDigits(argument) ? "/dev/parport" + std::string(argument) : std::string(argument);
+        return spec;
+    }
+    if (name == "sim") {
+        spec.kind = PortKind::kSimulated;
+        try {
+            if (hasArgument) spec.source = parseLineSourceSpec(argument);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(context + error.what());
+        }
+        return spec;
+    }
+    throw std::invalid_argument(context + "expected auto, direct[:ADDR], ppdev[:DEVICE] or sim[:SOURCE]");
+}
+
+PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption) {
+    return openPort(parsePortSpec(spec), portBaseOption, KernelPaths{});
+}
+
+PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+                       const KernelPaths& paths) {
+    switch (spec.kind) {
+        case PortKind::kAuto:
+            return openAuto(portBaseOption, paths);
+        case PortKind::kDirect:
+            return openDirect(spec, portBaseOption, paths);
+        case PortKind::kPpdev:
+            return openPpdev(spec, portBaseOption, paths);
+        case PortKind::kSimulated:
+            return openSimulated(spec.source, portBaseOption);
+    }
+    throw std::logic_error("unhandled port kind");
+}
+
+}  // namespace korvalen

@@ -1,0 +1,56 @@
+#pragma once
+// Chooses and opens the port backend named by --port, and settles what stands
+// in for the firmware's record of the first parallel port (the word at 40h:8).
+//
+//   auto            direct if a first port is known and access is granted,
+//                   else ppdev if /dev/parport0 can be claimed, else sim:demo
+//   direct[:ADDR]   inb/outb at ADDR (default: the first port's base)
+//   ppdev[:DEVICE]  /dev/parportN (default /dev/parport0; a bare N means /dev/parportN)
+//   sim[:SOURCE]    the simulated port; SOURCE idle | ramp | demo (default) | file:PATH
+//
+// The firmware word is --port-base when given; else, with a simulated port,
+// 0x378; else the port direct:ADDR names; else the machine's record; else 0.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/port/kernel_paths.h"
+#include "platform/port/line_source.h"
+#include "platform/port/port_address.h"
+#include "platform/port/port_io.h"
+
+namespace korvalen {
+
+inline constexpr std::uint16_t kSimulatedPortWord = 0x378;
+
+enum class PortKind { kAuto, kDirect, kPpdev, kSimulated };
+
+struct PortSpec {
+    PortKind kind = PortKind::kAuto;
+    std::optional<std::uint16_t> address;  // direct:ADDR
+    std::filesystem::path device;          // ppdev:DEVICE; empty: /dev/parport0
+    LineSourceSpec source;                 // sim:SOURCE
+};
+
+// Throws std::invalid_argument with a one-line message for a malformed spec.
+[[nodiscard]] PortSpec parsePortSpec(std::string_view text);
+
+struct PortSelection {
+    std::unique_ptr<PortIo> port;
+    std::uint16_t firmwareWord = 0;
+    // With auto: one line saying which backend was chosen and why, for stderr.
+    std::string notice;
+};
+
+// A malformed spec, or --port-base differing from direct:ADDR, throws
+// std::invalid_argument; a backend asked for by name that cannot be opened
+// throws std::runtime_error with the reason.
+[[nodiscard]] PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption);
+[[nodiscard]] PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+                                     const KernelPaths& paths);
+
+}  // namespace korvalen

@@ -1,0 +1,14 @@
+#include "platform/port/simulated_port.h"
+
+#include "platform/port/port_address.h"
+
+namespace korvalen {
+
+SimulatedPort::SimulatedPort(std::uint16_t base, std::unique_ptr<LineSource> source)
+    : base_(base), source_(std::move(source)) {}
+
+std::string SimulatedPort::describe() const {
+    return "simulated port at " + formatPortAddress(base_) + ", " + source_->describe() + " source";
+}
+
+}  // namespace korvalen

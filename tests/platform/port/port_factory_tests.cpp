@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "acquisition/port_sampler.h"
+#include "platform/port/port_dispatch.h"
+#include "platform/port/port_factory.h"
+#include "platform/port/port_fixtures.h"
+#include "platform/port/simulated_port.h"
+
+namespace korvalen {
+namespace {
+
+using testing::fixturePaths;
+using testing::TempFolder;
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(PortFactory, ParsesPortAddressesInHexOrDecimal) {
+    struct Case {
+        const char* text;
+        std::uint16_t address;
+    };
+    const Case cases[] = {{"0x378", 0x378}, {"0X3bc", 0x3BC}, {"378h", 0x378},    {"E800H", 0xE800},
+                          {"888", 888},     {"0", 0},         {"0xFFFF", 0xFFFF}, {"65535", 0xFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parsePortAddress(c.text), c.address);
+    }
+    for (const char* bad :
+         {"", "0x", "h", "0x10000", "65536", "10000h", "-1", "0x37g", " 888", "888 ", "3.5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW((void)parsePortAddress(bad), std::invalid_argument);
+    }
+}
+
+TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
+    EXPECT_EQ(parsePortSpec("auto").kind, PortKind::kAuto);
+
+    const PortSpec direct = parsePortSpec("direct");
+    EXPECT_EQ(direct.kind, PortKind::kDirect);
+    EXPECT_EQ(direct.address, std::nullopt);
+    EXPECT_EQ(parsePortSpec("direct:0xE800").address, 0xE800);
+
+    EXPECT_EQ(parsePortSpec("ppdev").kind, PortKind::kPpdev);
+    EXPECT_TRUE(parsePortSpec("ppdev").device.empty());
+    EXPECT_EQ(parsePortSpec("ppdev:/dev/parport1").device, "/dev/parport1");
+    EXPECT_EQ(parsePortSpec("ppdev:2").device, "/dev/parport2");
+
+    const PortSpec sim = parsePortSpec("sim");
+    EXPECT_EQ(sim.kind, PortKind::kSimulated);
+    EXPECT_EQ(sim.source.kind, LineSourceKind::kDemo);
+    EXPECT_EQ(parsePortSpec("sim:ramp").source.kind, LineSourceKind::kRamp);
+    const PortSpec file = parsePortSpec("sim:file:/tmp/x.dat");
+    EXPECT_EQ(file.source.kind, LineSourceKind::kFile);
+    EXPECT_EQ(file.source.path, "/tmp/x.dat");
+
+    for (const char* bad : {"", "Auto", "auto:", "direct:", "direct:lpt1", "direct:0x10000",
+                            "ppdev:", "sim:", "sim:noise", "sim:file:", "lpt1"}) {
+        SCOPED_TRACE(bad);
+        try {
+            (void)parsePortSpec(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("--port " + std::string(bad) + ": "))
+                << error.what();
+        }
+    }
+}
+
+TEST(PortFactory, SimulatedPortRecordsBase378hUnlessPortBaseSaysOtherwise) {
+    const PortSelection plain = openPort("sim:idle", std::nullopt);
+    EXPECT_EQ(plain.firmwareWord, 0x378);
+    EXPECT_TRUE(plain.notice.empty());
+    EXPECT_EQ(plain.port->describe(), "simulated port at 0x378, idle source");
+
+    EXPECT_EQ(openPort("sim", std::uint16_t{0x278}).firmwareWord, 0x278);
+    EXPECT_EQ(openPort("sim", std::uint16_t{0}).firmwareWord, 0);
+}
+
+TEST(PortFactory, SimulatedPortAnswersAtTheRecordedBase) {
+    const PortSelection selection = openPort("sim:ramp", std::uint16_t{0xE800});
+    SampleCounter counter;
+    const std::vector<int> samples = withConcretePort(*selection.port, [&](auto& port) {
+        PortSampler sampler(port, selection.firmwareWord, 1, counter);
+        std::vector<int> taken;
+        for (int n = 0; n < 300; ++n) {
+            taken.push_back(sampler.readSample());
+            sampler.releaseStrobe();
+        }
+        return taken;
+    });
+    for (int n = 0; n < 300; ++n) ASSERT_EQ(samples[n], n % 256) << n;
+    EXPECT_EQ(counter.taken, 300u);
+}
+
+TEST(PortFactory, AutoFallsBackToTheDemoAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint16_t> portBase;
+        bool fakeNode;  // a /dev/parport0 that is no ppdev node
+        std::uint16_t word;
+        const char* directReason;
+        const char* ppdevReason;
+    };
+    const Case cases[] = {
+        {"no port anywhere", std::nullopt, false, 0x378, "no parallel port is known", "no such device"},
+        {"an unlisted --port-base", 0x2BC, false, 0x2BC, "0x2bc: the kernel lists no parallel port",
+         "no such device"},
+        {"a node that is no port", std::nullopt, true, 0x378, "no parallel port is known", "/parport0: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("ioports", "  03f8-03ff : serial\n");
+        if (c.fakeNode) folder.write("dev/parport0", "");
+        const PortSelection selection = openPort(PortSpec{}, c.portBase, fixturePaths(folder));
+        EXPECT_NE(dynamic_cast<SimulatedPort*>(selection.port.get()), nullptr);
+        EXPECT_EQ(selection.firmwareWord, c.word);
+        EXPECT_TRUE(selection.notice.starts_with("port: using simulated port at ")) << selection.notice;
+        EXPECT_TRUE(contains(selection.notice, "demo source")) << selection.notice;
+        EXPECT_TRUE(contains(selection.notice, c.directReason)) << selection.notice;
+        EXPECT_TRUE(contains(selection.notice, c.ppdevReason)) << selection.notice;
+        EXPECT_FALSE(contains(selection.notice, "\n"));
+    }
+}
+
+TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
+    TempFolder folder;
+    folder.write("ioports", "  0378-037a : parport0\n");
+    const KernelPaths paths = fixturePaths(folder);
+    struct Case {
+        const char* spec;
+        std::optional<std::uint16_t> portBase;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"direct:0x278", std::nullopt, "0x278: the kernel lists no parallel port"},
+        {"direct:0", std::nullopt, "no parallel port is known"},
+        {"ppdev", std::nullopt, "/dev/parport0: no such device"},
+        {"ppdev:/nonexistent/parport7", std::nullopt, "/nonexistent/parport7: no such device"},
+        {"sim:file:/nonexistent/CAPTURE.DAT", std::nullopt, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        try {
+            (void)openPort(parsePortSpec(c.spec), c.portBase, paths);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(contains(error.what(), c.reason)) << error.what();
+        }
+    }
+    EXPECT_THROW((void)openPort(parsePortSpec("direct:0x378"), std::uint16_t{0x278}, paths),
+                 std::invalid_argument);
+    EXPECT_THROW((void)openPort("nonsense", std::nullopt), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace korvalen
