@@ -1,3 +1,5 @@
+#include "display/compare_view.h"
+#include "display/trace_view.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -11,6 +13,15 @@ void runCommand(Command command, ProgramState& state, Platform& platform) {
     switch (command) {
         case Command::kQuit:
             throw ProgramEnd{};
+        case Command::kViewBuffer1:
+            viewBuffer1(state, platform);
+            return;
+        case Command::kViewBuffer2:
+            viewBuffer2(state, platform);
+            return;
+        case Command::kCompare:
+            compareBuffers(state, platform);
+            return;
         case Command::kCopyOneToTwo:
             copyBuffer(platform.console, state.buffer1, state.buffer2, kCopyOneToTwoMessage);
             return;

@@ -1,0 +1,54 @@
+#include "display/trace_view.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "display/rate_prompt.h"
+#include "display/trace_arithmetic.h"
+#include "display/trace_page.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "shell/program_state.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr int kRatePromptBlankLines = 3;
+// An index that reaches the buffer's length after a page has run off its end.
+constexpr int kEndOfBuffer = kCaptureLength;
+
+// The page leaves the cursor at the top left; the trace never reaches above
+// row 50, so the label fits over it.
+void printHeader(Console& console, const BufferRecord& buffer) {
+    console.printLine(buffer.captureDate + "    " + buffer.callsign);
+    console.printLine(buffer.captureTime + "      " + buffer.comments);
+}
+
+}  // namespace
+
+void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {
+    std::int16_t index = std::max(firstPageIndex(buffer.stopIndex), std::int16_t{0});
+    const float rate = promptSampleRate(console, kRatePromptBlankLines);
+    for (;;) {
+        console.clearScreen();
+        drawTracePage(console, buffer.samples, index, rate, wrapAfter);
+        printHeader(console, buffer);
+        // Keys typed while the page was drawn are taken one per page, in order.
+        const Key key = console.waitKey();
+        if (isLeaveKey(key)) return;
+        index = indexAfterKey(index, key, rate);
+        if (index >= kEndOfBuffer) return;
+    }
+}
+
+void viewBuffer1(ProgramState& state, Platform& platform) {
+    viewBuffer(platform.console, state.buffer1, kBuffer1WrapAfter);
+}
+
+void viewBuffer2(ProgramState& state, Platform& platform) {
+    viewBuffer(platform.console, state.buffer2, kBuffer2WrapAfter);
+}
+
+}  // namespace korvalen
