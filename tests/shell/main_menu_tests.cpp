@@ -98,7 +98,7 @@ TEST(MainMenu, IgnoredKeysNeitherEchoNorRedraw) {
     t.screen.setScreenMode(9);
     t.type("x{Up}{F1}q");
     EXPECT_THROW(mainMenu(state, t.platform), ProgramEnd);
-    EXPECT_EQ(t.screen.rowText(24).substr(0, 28), "               CHOOSE ONE: ");
+    EXPECT_EQ(t.screen.rowText(24).substr(0, 27), "               CHOOSE ONE: ");
     EXPECT_EQ(t.screen.rowText(24).substr(27), std::string(53, ' '));
     EXPECT_EQ(state.menuKey, "q");
 }

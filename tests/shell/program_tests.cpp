@@ -12,7 +12,8 @@
 namespace korvalen {
 namespace {
 
-// Types one key at each key wait and keeps the screen rows seen there.
+// Types one key at each key wait and keeps the screen rows seen there; '!'
+// stands for Ctrl+Break.
 class ScreenRecorder final : public KeyFeeder {
 public:
     ScreenRecorder(testing::TestPlatform& t, std::string keys) : t_(t), keys_(keys.begin(), keys.end()) {}
@@ -23,7 +24,11 @@ public:
         screens.push_back(rows);
         modes.push_back(t_.screen.mode().number);
         if (keys_.empty()) throw ProgramEnd{};
-        (void)t_.keyboard.push(Key::character(keys_.front()));
+        if (keys_.front() == '!') {
+            t_.keyboard.raiseBreak();
+        } else {
+            (void)t_.keyboard.push(Key::character(keys_.front()));
+        }
         keys_.pop_front();
     }
     std::vector<std::vector<std::string>> screens;
@@ -78,14 +83,25 @@ TEST(Program, StartUpWithoutModeNineShowsErrorFiveAndLeavesTheLaterFieldsUnset) 
 
 TEST(Program, BreakAtTheMenuReportsAndEndsWithStatusZero) {
     testing::TestPlatform t;
+    ScreenRecorder recorder(t, "x!");
+    t.keyboard.setFeeder(&recorder);
+    ProgramState state;
+    EXPECT_EQ(runProgram(state, t.platform), 0);
+    ASSERT_EQ(recorder.screens.size(), 3u);
+    EXPECT_EQ(recorder.screens[2][23].substr(0, 34), "               CHOOSE ONE: *Break*");
+    EXPECT_EQ(recorder.screens[2][24].substr(0, 31), "Hit any key to return to system");
+}
+
+TEST(Program, BreakTypedAheadStopsBeforeTheMenuIsDrawn) {
+    testing::TestPlatform t;
     ScreenRecorder recorder(t, "");
     t.keyboard.setFeeder(&recorder);
     t.type("x{Break}");
     ProgramState state;
     EXPECT_EQ(runProgram(state, t.platform), 0);
     ASSERT_EQ(recorder.screens.size(), 1u);
-    EXPECT_EQ(recorder.screens[0][23].substr(0, 34), "               CHOOSE ONE: *Break*");
-    EXPECT_EQ(recorder.screens[0][24].substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(recorder.screens[0][0].substr(0, 8), "*Break* ");
+    EXPECT_EQ(recorder.screens[0][1].substr(0, 31), "Hit any key to return to system");
 }
 
 TEST(Program, CopyCommandsReturnToTheMenu) {

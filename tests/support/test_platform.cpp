@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "platform/errors.h"
 #include "platform/frontend/key_script.h"
 
 namespace korvalen::testing {
