@@ -1,3 +1,6 @@
+#include "acquisition/auto_capture.h"
+#include "acquisition/manual_capture.h"
+#include "datafiles/capture_commands.h"
 #include "display/compare_view.h"
 #include "display/trace_view.h"
 #include "platform/console.h"
@@ -13,6 +16,33 @@ void runCommand(Command command, ProgramState& state, Platform& platform) {
     switch (command) {
         case Command::kQuit:
             throw ProgramEnd{};
+        case Command::kCaptureWithDisplay:
+            captureWithDisplay(state, platform);
+            return;
+        case Command::kCaptureNoDisplay:
+            captureNoDisplay(state, platform);
+            return;
+        case Command::kCaptureWithDelay:
+            captureWithDelay(state, platform);
+            return;
+        case Command::kAutoCapture:
+            autoCapture(state, platform);
+            return;
+        case Command::kChangeCheckNumber:
+            changeCheckNumber(state, platform);
+            return;
+        case Command::kSave:
+            saveCapture(state, platform);
+            return;
+        case Command::kLoadBuffer1:
+            loadCapture(state, platform, 1);
+            return;
+        case Command::kLoadBuffer2:
+            loadCapture(state, platform, 2);
+            return;
+        case Command::kShowDataFiles:
+            showDataFiles(state, platform);
+            return;
         case Command::kViewBuffer1:
             viewBuffer1(state, platform);
             return;
@@ -27,9 +57,6 @@ void runCommand(Command command, ProgramState& state, Platform& platform) {
             return;
         case Command::kCopyTwoToOne:
             copyBuffer(platform.console, state.buffer2, state.buffer1, kCopyTwoToOneMessage);
-            return;
-        default:
-            // Commands whose modules have not landed yet just redraw the menu.
             return;
     }
 }
