@@ -9,7 +9,8 @@ namespace korvalen {
 
 inline constexpr int kBlockLength = 640;
 inline constexpr int kBlocksPerCapture = kCaptureLength / kBlockLength;  // 20
-inline constexpr int kBlockCheckStride = 5;  // 128 checked slots per block
+// Every fifth slot is checked: 128 per block.
+inline constexpr int kBlockCheckStride = 5;
 
 // Block 1..20 covers slots 640 x (block - 1) up to 640 x block - 1 and checks
 // every fifth of them. Each checked slot adds between 0 (a sample of 125) and

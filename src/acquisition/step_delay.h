@@ -13,7 +13,9 @@ namespace korvalen {
 
 // The counter is tested only after it has been raised, so a delay number of
 // 1, 0 or anything negative still makes one step.
-[[nodiscard]] constexpr int stepsFor(std::int16_t delayCount) { return std::max(1, static_cast<int>(delayCount)); }
+[[nodiscard]] constexpr int stepsFor(std::int16_t delayCount) {
+    return std::max(1, static_cast<int>(delayCount));
+}
 
 class StepDelay {
 public:
