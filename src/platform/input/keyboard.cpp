@@ -24,10 +24,8 @@ void Keyboard::requestClose() {
     published_.notify_one();
 }
 
-Key Keyboard::poll() {
-    std::uint64_t published = published_.load(std::memory_order_acquire);
+Key Keyboard::pollSlow(std::uint64_t published) {
     if (published == consumedLocal_) {
-        if (feeder_ == nullptr) return {};
         feeder_->onQueueEmpty(KeyRead::kPoll);
         published = published_.load(std::memory_order_acquire);
         if (published == consumedLocal_) return {};

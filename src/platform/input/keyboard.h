@@ -46,7 +46,12 @@ public:
 
     // --- consumer side (logic thread) ---
     // Never waits. Empty key when nothing is waiting. Throws BreakSignal or ProgramEnd.
-    [[nodiscard]] Key poll();
+    [[nodiscard]] Key poll() {
+        // The sampling loops poll once per sample: nothing waiting costs one load.
+        const std::uint64_t published = published_.load(std::memory_order_acquire);
+        if (published == consumedLocal_ && feeder_ == nullptr) [[likely]] return {};
+        return pollSlow(published);
+    }
     // Waits until a key arrives. Throws BreakSignal or ProgramEnd.
     [[nodiscard]] Key wait();
     // Raises BreakSignal/ProgramEnd if one is pending, without touching the keys.
@@ -61,6 +66,7 @@ private:
     static constexpr std::uint64_t kCloseBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kCountMask = kCloseBit - 1;
 
+    [[nodiscard]] Key pollSlow(std::uint64_t published);
     [[nodiscard]] Key take(std::uint64_t published);
     void handleFlags(std::uint64_t published);
 

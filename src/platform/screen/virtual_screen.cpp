@@ -31,10 +31,6 @@ void requireColour(int colour) {
     return palette;
 }
 
-[[nodiscard]] std::size_t pixelIndex(int x, int y) {
-    return static_cast<std::size_t>(y) * kMaxScreenWidth + static_cast<std::size_t>(x);
-}
-
 [[nodiscard]] std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row - 1) * kMaxTextColumns + static_cast<std::size_t>(column - 1);
 }
@@ -63,7 +59,7 @@ void VirtualScreen::enterMode(const DisplayMode& mode) {
     viewport_.reset();
     window_.reset();
     updateDrawingArea();
-    for (auto& pixel : pixels_) pixel.store(0, kRelaxed);
+    erasePixels();
     cells_.fill(kBlank);
     moveCursor({});
 }
@@ -99,7 +95,7 @@ void VirtualScreen::drawCell(int row, int column, unsigned char character) {
         const std::size_t start = pixelIndex(left, top + line);
         for (int dot = 0; dot < mode_.cellWidth; ++dot) {
             const bool set = (bits & (0x80u >> dot)) != 0;
-            pixels_[start + static_cast<std::size_t>(dot)].store(set ? ink : 0, kRelaxed);
+            storePixel(start + static_cast<std::size_t>(dot), set ? ink : 0);
         }
     }
 }
@@ -113,7 +109,7 @@ void VirtualScreen::scrollUp() {
         const std::size_t from = pixelIndex(0, y + rowPixels);
         for (int x = 0; x < mode_.width; ++x) {
             const auto offset = static_cast<std::size_t>(x);
-            pixels_[to + offset].store(pixels_[from + offset].load(kRelaxed), kRelaxed);
+            storePixel(to + offset, loadPixel(from + offset));
         }
     }
     fillPixels({0, mode_.height - rowPixels, mode_.width - 1, mode_.height - 1});
@@ -219,9 +215,25 @@ void VirtualScreen::setCursorVisible(bool visible) {
 void VirtualScreen::fillPixels(const PixelRect& rect) {
     for (int y = rect.y1; y <= rect.y2; ++y) {
         const std::size_t start = pixelIndex(rect.x1, y);
-        for (int x = 0; x <= rect.x2 - rect.x1; ++x)
-            pixels_[start + static_cast<std::size_t>(x)].store(0, kRelaxed);
+        for (int x = 0; x <= rect.x2 - rect.x1; ++x) storePixel(start + static_cast<std::size_t>(x), 0);
     }
+}
+
+// A clear of the whole screen only starts a new epoch: pixels of older epochs
+// read as background. So a live capture, which clears the screen every 640
+// samples, pays for a real erase only once every 256 clears.
+void VirtualScreen::clearAllPixels() {
+    const auto epoch = epoch_.load(kRelaxed);
+    if (epoch == kLastEpoch) {
+        erasePixels();
+    } else {
+        epoch_.store(static_cast<std::uint8_t>(epoch + 1), kRelaxed);
+    }
+}
+
+void VirtualScreen::erasePixels() {
+    for (auto& pixel : pixels_) pixel.store(0, kRelaxed);
+    epoch_.store(0, kRelaxed);
 }
 
 void VirtualScreen::clearScreen() {
@@ -229,7 +241,7 @@ void VirtualScreen::clearScreen() {
         fillPixels(*viewport_);
         touch();
     } else {
-        fillPixels({0, 0, mode_.width - 1, mode_.height - 1});
+        clearAllPixels();
         cells_.fill(kBlank);
         moveCursor({});
     }
@@ -279,26 +291,6 @@ void VirtualScreen::resetDrawingArea() {
     updateDrawingArea();
 }
 
-// Runs once per plotted point, so it stays inline and free of library calls:
-// std::rint rounds like roundHalfEven (to nearest, halves to even, in the
-// default rounding mode) but compiles to a few instructions.
-inline bool VirtualScreen::toPixel(int x, int y, int& column, int& row) const {
-    const DrawingArea& area = area_;
-    if (!area.windowed) {
-        if (x < 0 || x > area.lastX || y < 0 || y > area.lastY) return false;
-        column = area.left + x;
-        row = area.top + y;
-        return true;
-    }
-    // Multiplying before dividing keeps exact halves exact, so they round to even as they should.
-    const double mappedX = std::rint((x - area.windowLeft) * area.lastX / area.windowWidth);
-    const double mappedY = std::rint((y - area.windowTop) * area.lastY / area.windowHeight);
-    if (!(mappedX >= 0 && mappedX <= area.lastX && mappedY >= 0 && mappedY <= area.lastY)) return false;
-    column = area.left + static_cast<int>(mappedX);
-    row = area.top + static_cast<int>(mappedY);
-    return true;
-}
-
 std::optional<std::pair<int, int>> VirtualScreen::mapPoint(int x, int y) const {
     int column = 0;
     int row = 0;
@@ -306,18 +298,8 @@ std::optional<std::pair<int, int>> VirtualScreen::mapPoint(int x, int y) const {
     return std::pair{column, row};
 }
 
-void VirtualScreen::plotPoint(int x, int y) {
-    plotPoint(x, y, foreground_);
-}
-
-void VirtualScreen::plotPoint(int x, int y, int colour) {
-    if (!mode_.graphics) illegalFunctionCall();
-    requireColour(colour);
-    int column = 0;
-    int row = 0;
-    if (!toPixel(x, y, column, row)) return;
-    pixels_[pixelIndex(column, row)].store(static_cast<std::uint8_t>(colour), kRelaxed);
-    touch();
+void VirtualScreen::rejectPlot() {
+    illegalFunctionCall();
 }
 
 // --- reading the picture ---
@@ -325,7 +307,7 @@ void VirtualScreen::plotPoint(int x, int y, int colour) {
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= mode_.width || y < 0 || y >= mode_.height)
         throw std::out_of_range("pixel off the screen");
-    return pixels_[pixelIndex(x, y)].load(kRelaxed);
+    return loadPixel(pixelIndex(x, y));
 }
 
 std::uint32_t VirtualScreen::pixelRgb(int x, int y) const {
@@ -351,6 +333,7 @@ void VirtualScreen::snapshotRgb(Frame& frame) const {
     const int width = frameWidth_.load(kRelaxed);
     const int height = frameHeight_.load(kRelaxed);
     const auto palette = shownPalette(background_.load(kRelaxed));
+    const unsigned epoch = epoch_.load(kRelaxed);
     frame.width = width;
     frame.height = height;
     frame.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -358,7 +341,8 @@ void VirtualScreen::snapshotRgb(Frame& frame) const {
     for (int y = 0; y < height; ++y) {
         const std::size_t start = pixelIndex(0, y);
         for (int x = 0; x < width; ++x) {
-            *out++ = palette[pixels_[start + static_cast<std::size_t>(x)].load(kRelaxed) & 0x0Fu];
+            const unsigned stored = pixels_[start + static_cast<std::size_t>(x)].load(kRelaxed);
+            *out++ = palette[(stored >> 8) == epoch ? stored & 0x0Fu : 0];
         }
     }
     frame.cursorVisible = cursorVisible_.load(kRelaxed);

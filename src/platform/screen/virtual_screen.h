@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -52,8 +53,16 @@ public:
     void printInteger(long value);  // " 53 " / "-7 " then a line break; moves to the next row first if it does not fit
     void printItem(std::string_view item);  // an item that starts on the next row when it does not fit in this one
     void newLine();
-    void plotPoint(int x, int y);
-    void plotPoint(int x, int y, int colour);
+    // Inline: the live capture plots a point per sample.
+    void plotPoint(int x, int y) { plotPoint(x, y, foreground_); }
+    void plotPoint(int x, int y, int colour) {
+        if (!mode_.graphics || colour < 0 || colour > 15) rejectPlot();
+        int column = 0;
+        int row = 0;
+        if (!toPixel(x, y, column, row)) return;
+        storePixel(pixelIndex(column, row), static_cast<std::uint8_t>(colour));
+        touch();
+    }
     void setViewport(int x1, int y1, int x2, int y2);
     void setWindow(float x1, float y1, float x2, float y2);
     void resetDrawingArea();  // no viewport and no window, as error recovery wants it
@@ -105,9 +114,45 @@ private:
         double windowLeft = 0, windowTop = 0, windowWidth = 1, windowHeight = 1;
     };
 
+    static constexpr std::uint8_t kLastEpoch = 255;
+
+    [[nodiscard]] static std::size_t pixelIndex(int x, int y) {
+        return static_cast<std::size_t>(y) * kMaxScreenWidth + static_cast<std::size_t>(x);
+    }
+    // A pixel holds its colour in the low byte and the epoch it was drawn in above it.
+    void storePixel(std::size_t index, std::uint8_t colour) {
+        const auto epoch = static_cast<std::uint16_t>(epoch_.load(std::memory_order_relaxed) << 8);
+        pixels_[index].store(static_cast<std::uint16_t>(epoch | colour), std::memory_order_relaxed);
+    }
+    [[nodiscard]] std::uint8_t loadPixel(std::size_t index) const {
+        const unsigned stored = pixels_[index].load(std::memory_order_relaxed);
+        return (stored >> 8) == epoch_.load(std::memory_order_relaxed) ? static_cast<std::uint8_t>(stored) : 0;
+    }
+    // Where a plotted point lands; runs once per point, so it stays inline and
+    // free of library calls: std::rint rounds to nearest with halves to even
+    // in the default rounding mode, and compiles to a few instructions.
+    [[nodiscard]] bool toPixel(int x, int y, int& column, int& row) const {
+        const DrawingArea& area = area_;
+        if (!area.windowed) {
+            if (x < 0 || x > area.lastX || y < 0 || y > area.lastY) return false;
+            column = area.left + x;
+            row = area.top + y;
+            return true;
+        }
+        // Multiplying before dividing keeps exact halves exact, so they round to even.
+        const double mappedX = std::rint((x - area.windowLeft) * area.lastX / area.windowWidth);
+        const double mappedY = std::rint((y - area.windowTop) * area.lastY / area.windowHeight);
+        if (!(mappedX >= 0 && mappedX <= area.lastX && mappedY >= 0 && mappedY <= area.lastY)) return false;
+        column = area.left + static_cast<int>(mappedX);
+        row = area.top + static_cast<int>(mappedY);
+        return true;
+    }
+    // Error 5: plotting outside a graphics mode, or with a colour outside 0..15.
+    [[noreturn]] static void rejectPlot();
+    void clearAllPixels();
+    void erasePixels();
     void enterMode(const DisplayMode& mode);
     void updateDrawingArea();
-    [[nodiscard]] bool toPixel(int x, int y, int& column, int& row) const;
     bool wrapFullRow(TextPosition& at);
     void putCharacter(unsigned char character);
     void drawCell(int row, int column, unsigned char character);
@@ -123,7 +168,8 @@ private:
     std::set<int> unavailableModes_;
     DisplayMode mode_ = kTextMode;
     // Pixels are kept with a fixed row length of kMaxScreenWidth in every mode.
-    std::array<std::atomic<std::uint8_t>, kMaxScreenWidth * kMaxScreenHeight> pixels_{};
+    std::array<std::atomic<std::uint16_t>, kMaxScreenWidth * kMaxScreenHeight> pixels_{};
+    std::atomic<std::uint8_t> epoch_{0};
     std::array<unsigned char, kMaxTextColumns * kMaxTextRows> cells_{};
     int foreground_ = kTextMode.defaultForeground;
     TextPosition cursor_{};
