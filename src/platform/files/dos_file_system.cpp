@@ -1,0 +1,308 @@
+#include "platform/files/dos_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/files/byte_source.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/errno_map.h"
+#include "platform/files/host_directory.h"
+#include "platform/files/host_file.h"
+#include "platform/files/unique_fd.h"
+
+namespace korvalen {
+
+namespace {
+
+// Output is written to the host in blocks of this size, and at closeChannel.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+long writeToHost(int fd, const void* bytes, std::size_t count) {
+    return ::write(fd, bytes, count);
+}
+
+[[noreturn]] void misuse() {
+    throw SystemError{errc::kIllegalFunctionCall};
+}
+
+[[noreturn]] void hostFailure(HostAction action) {
+    throw SystemError{errorCodeFor(action, errno)};
+}
+
+// The permissions to give the new file when one of that name is replaced, or
+// nullopt for a new name. Renaming would replace anything, so it is refused
+// here for a folder, a read-only file, and a host entry that drive C does not
+// show (a symbolic link, a FIFO): that one is the user's, not ours.
+[[nodiscard]] std::optional<mode_t> replaceableMode(int folderFd, const std::string& hostName, bool visible) {
+    struct stat status {};
+    if (::fstatat(folderFd, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        hostFailure(HostAction::kOpenOutput);
+    }
+    if (!visible || !S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0) {
+        throw SystemError{errc::kPathFileAccessError};
+    }
+    return status.st_mode & 07777;
+}
+
+// A new hidden file beside the one it will replace: ".~NAME.PID.N".
+[[nodiscard]] UniqueFd createTemporary(int folderFd, const std::string& hostName, unsigned& counter,
+                                       std::string& name) {
+    while (true) {
+        name = ".~" + hostName + "." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        UniqueFd fd(
+            ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.valid()) return fd;
+        if (errno != EEXIST) {
+            name.clear();
+            hostFailure(HostAction::kOpenOutput);
+        }
+    }
+}
+
+}  // namespace
+
+struct DosFileSystem::Channel {
+    // The file being written under a hidden name; removed unless it was put in place.
+    struct Temporary {
+        HostDirectory folder;
+        std::string name;
+        std::string finalName;
+        bool placed = false;
+        Temporary() = default;
+        Temporary(const Temporary&) = delete;
+        Temporary& operator=(const Temporary&) = delete;
+        ~Temporary() {
+            if (!name.empty() && !placed) ::unlinkat(folder.fd.get(), name.c_str(), 0);
+        }
+    };
+
+    enum class Kind { kFile, kPrinter, kNull };
+    Kind kind = Kind::kNull;
+    bool output = false;
+    std::string hostPath;               // a file's place in the drive folder, for the 55 check
+    std::unique_ptr<ByteSource> input;  // input channels
+    UniqueFd file;                      // output: the temporary, or the printer
+    Temporary temporary;                // file output
+    std::string pending;                // output not yet handed to the host
+    std::int16_t failure = 0;           // a write failed: nothing more is written or put in place
+};
+
+DosFileSystem::DosFileSystem(std::filesystem::path driveFolder, std::optional<std::filesystem::path> printer,
+                             HostWrite hostWrite)
+    : driveFolder_(std::move(driveFolder)),
+      printer_(std::move(printer)),
+      hostWrite_(hostWrite != nullptr ? hostWrite : writeToHost) {}
+
+DosFileSystem::~DosFileSystem() = default;
+
+std::unique_ptr<DosFileSystem::Channel>& DosFileSystem::slot(int channel) {
+    if (channel < 1 || channel > kChannelCount) misuse();
+    return channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+const std::unique_ptr<DosFileSystem::Channel>& DosFileSystem::slot(int channel) const {
+    if (channel < 1 || channel > kChannelCount) misuse();
+    return channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+DosFileSystem::Channel& DosFileSystem::openChannel(int channel) {
+    const std::unique_ptr<Channel>& open = slot(channel);
+    if (!open) misuse();
+    return *open;
+}
+
+bool DosFileSystem::isOpen(int channel) const {
+    return slot(channel) != nullptr;
+}
+
+bool DosFileSystem::openElsewhere(std::string_view hostPath) const {
+    for (const std::unique_ptr<Channel>& open : channels_) {
+        if (open && open->kind == Channel::Kind::kFile && open->hostPath == hostPath) return true;
+    }
+    return false;
+}
+
+void DosFileSystem::openOutput(int channel, std::string_view path) {
+    std::unique_ptr<Channel>& target = slot(channel);
+    if (target) throw SystemError{errc::kFileAlreadyOpen};
+    const DosPath dos = parseDosPath(path, Wildcards::kRefused);
+    HostDirectory folder = openHostDirectory(driveFolder_, dos.directories);
+
+    auto opened = std::make_unique<Channel>();
+    opened->output = true;
+    if (dos.device == DosDevice::kPrinter) {
+        if (!printer_) throw SystemError{errc::kDeviceTimeout};
+        opened->kind = Channel::Kind::kPrinter;
+        opened->file.reset(
+            ::open(printer_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!opened->file.valid()) hostFailure(HostAction::kPrinter);
+    } else if (dos.device == DosDevice::kNull) {
+        opened->kind = Channel::Kind::kNull;
+    } else {
+        if (dos.name.empty()) throw SystemError{errc::kPathFileAccessError};
+        const std::optional<HostEntry> existing = findVisibleEntry(folder.fd.get(), dos.name);
+        const std::string hostName = existing ? existing->hostName : dos.name;
+        opened->kind = Channel::Kind::kFile;
+        opened->hostPath = hostPathOf(folder, hostName);
+        if (openElsewhere(opened->hostPath)) throw SystemError{errc::kFileAlreadyOpen};
+        const std::optional<mode_t> keptMode =
+            replaceableMode(folder.fd.get(), hostName, existing.has_value());
+
+        Channel::Temporary& temporary = opened->temporary;
+        opened->file = createTemporary(folder.fd.get(), hostName, temporaryCounter_, temporary.name);
+        if (keptMode) (void)::fchmod(opened->file.get(), *keptMode);
+        temporary.finalName = hostName;
+        temporary.folder = std::move(folder);
+    }
+    target = std::move(opened);
+}
+
+void DosFileSystem::openInput(int channel, std::string_view path) {
+    std::unique_ptr<Channel>& target = slot(channel);
+    if (target) throw SystemError{errc::kFileAlreadyOpen};
+    const DosPath dos = parseDosPath(path, Wildcards::kRefused);
+    const HostDirectory folder = openHostDirectory(driveFolder_, dos.directories);
+
+    auto opened = std::make_unique<Channel>();
+    if (dos.device == DosDevice::kPrinter) {
+        // The printer only takes output.
+        throw SystemError{errc::kPathFileAccessError};
+    } else if (dos.device == DosDevice::kNull) {
+        opened->kind = Channel::Kind::kNull;
+        opened->input = std::make_unique<MemoryByteSource>(std::string_view{});
+    } else {
+        if (dos.name.empty()) throw SystemError{errc::kPathFileAccessError};
+        const std::optional<HostEntry> existing = findVisibleEntry(folder.fd.get(), dos.name);
+        if (!existing) throw SystemError{errc::kFileNotFound};
+        if (existing->directory) throw SystemError{errc::kPathFileAccessError};
+        // O_NONBLOCK: should the entry have become a FIFO since it was listed,
+        // the open must not hang; the check below then refuses it.
+        UniqueFd fd(::openat(folder.fd.get(), existing->hostName.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid()) hostFailure(HostAction::kOpenInput);
+        struct stat status {};
+        if (::fstat(fd.get(), &status) != 0) hostFailure(HostAction::kOpenInput);
+        if (!S_ISREG(status.st_mode)) throw SystemError{errc::kPathFileAccessError};
+        opened->kind = Channel::Kind::kFile;
+        opened->hostPath = hostPathOf(folder, existing->hostName);
+        opened->input = std::make_unique<FileByteSource>(fd.release());
+    }
+    target = std::move(opened);
+}
+
+void DosFileSystem::flush(Channel& channel) {
+    std::size_t done = 0;
+    while (done < channel.pending.size()) {
+        const long count =
+            hostWrite_(channel.file.get(), channel.pending.data() + done, channel.pending.size() - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        // A write that takes nothing has run out of room.
+        const int error = count == 0 ? ENOSPC : errno;
+        channel.pending.clear();
+        channel.failure = errorCodeFor(
+            channel.kind == Channel::Kind::kPrinter ? HostAction::kPrinter : HostAction::kWrite, error);
+        throw SystemError{channel.failure};
+    }
+    channel.pending.clear();
+}
+
+void DosFileSystem::writeBytes(int channel, std::string_view bytes) {
+    Channel& open = openChannel(channel);
+    if (!open.output) misuse();
+    if (open.failure != 0) throw SystemError{open.failure};
+    if (open.kind == Channel::Kind::kNull) return;
+    open.pending.append(bytes);
+    if (open.pending.size() < kFlushBytes) return;
+    try {
+        flush(open);
+    } catch (const SystemError& error) {
+        // Out of space, the channel is closed before the error is raised; the old file stays.
+        if (error.code == errc::kDiskFull && open.kind == Channel::Kind::kFile) slot(channel).reset();
+        throw;
+    }
+}
+
+int DosFileSystem::readByte(int channel) {
+    Channel& open = openChannel(channel);
+    if (!open.input) misuse();
+    return open.input->readByte();
+}
+
+void DosFileSystem::unreadByte(int channel) {
+    Channel& open = openChannel(channel);
+    if (!open.input) misuse();
+    open.input->unreadByte();
+}
+
+void DosFileSystem::closeChannel(int channel) {
+    std::unique_ptr<Channel>& open = slot(channel);
+    if (!open) return;
+    // Taken out of its slot first: the channel is closed whatever happens below,
+    // and an unfinished temporary goes with it.
+    const std::unique_ptr<Channel> closing = std::move(open);
+    if (closing->failure != 0) throw SystemError{closing->failure};
+    if (!closing->output || closing->kind == Channel::Kind::kNull) return;
+    flush(*closing);
+    if (closing->kind == Channel::Kind::kPrinter) return;
+
+    Channel::Temporary& temporary = closing->temporary;
+    if (::fsync(closing->file.get()) != 0) hostFailure(HostAction::kWrite);
+    if (::close(closing->file.release()) != 0) hostFailure(HostAction::kWrite);
+    const int folder = temporary.folder.fd.get();
+    if (::renameat(folder, temporary.name.c_str(), folder, temporary.finalName.c_str()) != 0) {
+        hostFailure(HostAction::kOpenOutput);
+    }
+    temporary.placed = true;
+    // The rename reaches the disk with the folder; the file is in place either way.
+    (void)::fsync(folder);
+}
+
+void DosFileSystem::closeAll() {
+    for (std::unique_ptr<Channel>& open : channels_) open.reset();
+}
+
+std::vector<DirectoryEntry> DosFileSystem::findEntries(std::string_view pattern) {
+    const DosPath dos = parseDosPath(pattern, Wildcards::kAllowed);
+    HostDirectory folder;
+    try {
+        folder = openHostDirectory(driveFolder_, dos.directories);
+    } catch (const SystemError& error) {
+        // A search in a folder that does not exist simply finds nothing.
+        if (error.code == errc::kPathNotFound) throw SystemError{errc::kFileNotFound};
+        throw;
+    }
+
+    std::vector<DirectoryEntry> found;
+    if (dos.device == DosDevice::kNone) {
+        const std::string wanted = dos.name.empty() ? "*.*" : dos.name;
+        if (!dos.directories.empty()) {
+            for (const char* dots : {".", ".."}) {
+                if (matchesPattern(wanted, dots)) found.push_back({dots, true});
+            }
+        }
+        for (const HostEntry& entry : visibleEntries(folder.fd.get())) {
+            if (matchesPattern(wanted, entry.dosName)) found.push_back({entry.dosName, entry.directory});
+        }
+    }
+    if (found.empty()) throw SystemError{errc::kFileNotFound};
+    return found;
+}
+
+std::uint64_t DosFileSystem::freeBytes() const {
+    struct statvfs status {};
+    if (::statvfs(driveFolder_.c_str(), &status) != 0) hostFailure(HostAction::kOpenDrive);
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+}
+
+}  // namespace korvalen
