@@ -1,10 +1,10 @@
 #include "platform/port/line_source_file.h"
 
-#include <charconv>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "datafiles/capture_file.h"
+#include "platform/errors.h"
 #include "shell/buffer_record.h"
 
 namespace korvalen {
@@ -32,36 +32,18 @@ private:
     throw std::runtime_error("capture file " + path.string() + ": " + fault);
 }
 
-std::string_view withoutBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::int16_t> readReplaySamples(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) unreadable(path, "cannot be opened");
-    std::vector<std::int16_t> samples;
-    samples.reserve(kCaptureLength);
-    std::string line;
-    while (samples.size() < static_cast<std::size_t>(kCaptureLength) && std::getline(in, line)) {
-        const std::string_view number = withoutBlanks(line);
-        std::int16_t value = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (number.empty() || error != std::errc{} || end != number.data() + number.size()) {
-            unreadable(path, "line " + std::to_string(samples.size() + 1) + " is not a sample");
-        }
-        samples.push_back(value);
+    // The program's own capture file reader, so that every file L loads also replays.
+    BufferRecord record;
+    try {
+        readCaptureFromHostFile(path, record);
+    } catch (const SystemError& error) {
+        unreadable(path, std::string(errorName(error.code)) + " (" + std::to_string(error.code) + ")");
     }
-    if (samples.size() < static_cast<std::size_t>(kCaptureLength)) {
-        unreadable(path, "has " + std::to_string(samples.size()) + " sample lines, not " +
-                             std::to_string(kCaptureLength));
-    }
-    return samples;
+    const auto& slots = record.samples.slots();
+    return {slots.begin(), slots.begin() + kCaptureLength};
 }
 
 std::unique_ptr<LineSource> makeReplaySource(std::vector<std::int16_t> samples, std::string description) {

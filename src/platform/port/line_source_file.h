@@ -10,9 +10,8 @@
 
 namespace korvalen {
 
-// The 12,800 samples of the capture file at a host path. For now it reads one
-// whole number per line from the first 12,800 lines (blanks and a CR around
-// it allowed); throws std::runtime_error with the path and the fault.
+// The 12,800 samples of the capture file at a host path, read as L reads it;
+// throws std::runtime_error with the path and the error's name and code.
 [[nodiscard]] std::vector<std::int16_t> readReplaySamples(const std::filesystem::path& path);
 
 // Throws std::runtime_error when a sample lies outside 0..255: eight lines

@@ -115,8 +115,8 @@ TEST(LineSource, FileThatIsNoCaptureIsRefusedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"too short", "1\r\n2\r\n", "has 2 sample lines"},
-        {"not a number", "1\r\nABC\r\n", "line 2 is not a sample"},
+        {"too short", "1\r\n2\r\n", "Input past end of file (62)"},
+        {"out of the sample range", "1\r\n99999\r\n", "Overflow (6)"},
         {"beyond eight lines", captureFileText(samples), "sample 100 is 300"},
     };
     for (const Case& c : cases) {
