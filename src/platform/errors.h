@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // The program's failures. Every failing operation raises SystemError with the
 // error code the user sees on the error screen; only the main loop catches it.
 

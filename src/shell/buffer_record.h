@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // A capture buffer: 12,801 signed 16-bit sample slots and the label of the
 // capture. Captures, loads, saves and copies walk slots 0..12799; slot 12800
 // is only ever cleared, yet the buffer 1 view may show it.

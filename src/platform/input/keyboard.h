@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // The keyboard queue between a frontend (producer, any one thread) and the
 // logic (consumer, the logic thread): a lock-free single-producer,
 // single-consumer ring. poll() with nothing waiting is one atomic load.

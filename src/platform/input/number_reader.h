@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // Reading numbers the way the program's console and capture files write them:
 // an optional sign, digits with at most one point, an optional exponent
 // (E or D, either case), blanks/tabs/CR/LF inside a decimal number ignored,

@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // Processor I/O-port access to the parallel port, behind one small interface.
 // Each backend is a `final` class whose read/write are cheap enough to inline;
 // capture loops select the concrete backend once per command (see

@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every developer must read /work/brief_common.md (binding project rules, tests, craft, shared-tree rules: do not commit) before writing code.
 // The virtual display: what the program's monitor would show. It keeps the
 // palette-indexed pixels of the current mode, the text grid beside them (the
 // character last written into each cell), the cursor, the background colour,
