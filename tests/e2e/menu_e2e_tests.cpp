@@ -54,6 +54,47 @@ TEST(MenuEndToEnd, HighPortBaseStartsNormally) {
     EXPECT_EQ(run.textRows("m").at(1).substr(0, 39), "                               KORVALEN");
 }
 
+TEST(MenuEndToEnd, CopyAtStartUpGivesBufferTwoTheStartUpLabel) {
+    HeadlessRun run;
+    const auto result = run.run("]21{Enter}{shot view2}mQ");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    const auto rows = run.textRows("view2");
+    EXPECT_EQ(rows.at(0).substr(0, 15), "12-20-2026     ");
+    EXPECT_EQ(rows.at(1).substr(0, 15), "09:30:15       ");
+}
+
+TEST(MenuEndToEnd, FailuresShowTheErrorScreenAndAKeyReturnsToTheMenu) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::vector<std::string> options;
+        const char* codeRow;
+    };
+    const Case cases[] = {
+        {"load of a missing file", "LNOSUCH{Enter}{shot error}x{shot menu}Q", {}, "   THERE IS AN ERROR NUMBER  53 "},
+        {"registers past FFFFh", "D{shot error}x{shot menu}Q", {"--port-base", "0xFFFF"},
+         "   THERE IS AN ERROR NUMBER  6 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessRun run;
+        const auto result = run.run(c.keys, c.options);
+        ASSERT_EQ(result.status, 0) << result.stderrText;
+        const auto error = run.textRows("error");
+        EXPECT_EQ(error.at(3).substr(0, std::string(c.codeRow).size()), c.codeRow);
+        EXPECT_EQ(error.at(11).substr(0, 22), "   ANY KEY TO CONTINUE");
+        EXPECT_EQ(run.textRows("menu").at(23).substr(0, 27), "               CHOOSE ONE: ");
+    }
+}
+
+TEST(MenuEndToEnd, HighPortBaseSamplesNormally) {
+    HeadlessRun run;
+    const auto result = run.run("D{samples 100}x{Enter}{Enter}SHIGH{Enter}Q", {"--port-base", "0xE800"});
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    const std::string file = testing::readFile(run.dataFolder() / "HIGH");
+    EXPECT_EQ(file.substr(0, 12), "0\r\n1\r\n2\r\n3\r\n") << "the ramp's first samples";
+}
+
 TEST(MenuEndToEnd, BadOptionsExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--display", "sideways"},
