@@ -53,7 +53,8 @@ struct ToolResult {
 
 // Runs a program to its end; a program still running after 60 s is killed
 // (status -1), so that a hanging tool fails the test instead of stalling it.
-[[nodiscard]] ToolResult runTool(const std::vector<std::string>& arguments, const EnvironmentChanges& changes);
+[[nodiscard]] ToolResult runTool(const std::vector<std::string>& arguments,
+                                 const EnvironmentChanges& changes);
 
 // An Xvfb server on a display number of its own choosing, for this test only.
 class XvfbServer {
@@ -80,7 +81,8 @@ struct RgbImage {
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
 
     [[nodiscard]] std::uint32_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
     friend bool operator==(const RgbImage&, const RgbImage&) = default;
 };

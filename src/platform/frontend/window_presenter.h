@@ -1,0 +1,58 @@
+#pragma once
+// Shows the virtual screen in the window: a streaming texture of the mode's
+// size, refilled from the screen's snapshot only when the picture changed,
+// scaled into the window's 4:3 rectangle with black bars around it, and the
+// blinking text cursor drawn over it (the cursor is the presenter's, as on
+// the adapter, not part of the picture).
+//
+// Scaling is nearest neighbour: every dot of the screen stays one sharp block
+// of window pixels, as the traces and the font were drawn to be seen.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/frontend/window_sdl.h"
+#include "platform/screen/virtual_screen.h"
+
+namespace korvalen {
+
+class WindowPresenter {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // nullptr and the reason in `error` when the window gets no renderer.
+    [[nodiscard]] static std::unique_ptr<WindowPresenter> create(SDL_Window* window,
+                                                                 const VirtualScreen& screen,
+                                                                 std::string& error);
+
+    // Draws and presents a frame when the picture, the cursor's blink or the
+    // window changed since the last one; otherwise it costs little more than
+    // reading the screen's generation.
+    void present(TimePoint now);
+    // The window was resized, exposed or switched to full screen.
+    void invalidate() { windowChanged_ = true; }
+
+    // For create(), which makes the renderer.
+    WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen, TimePoint start);
+
+private:
+    [[nodiscard]] bool upload(bool cursorOn);
+    [[nodiscard]] bool fitTexture();
+    void draw();
+
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> texture_;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    const VirtualScreen& screen_;
+    VirtualScreen::Frame frame_;
+    std::optional<std::uint64_t> shownGeneration_;
+    bool cursorShown_ = false;
+    bool windowChanged_ = true;
+    TimePoint blinkStart_;
+};
+
+}  // namespace korvalen
