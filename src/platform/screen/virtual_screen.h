@@ -100,7 +100,7 @@ public:
     };
     void snapshotRgb(Frame& frame) const;
     // Changes whenever the picture may have changed; lets a presenter skip unchanged frames.
-    [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_relaxed); }
+    [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
     // Where plotted points land: the viewport (or the whole screen) and the window's
@@ -161,7 +161,8 @@ private:
     void fillPixels(const PixelRect& rect);
     // The logic thread is the only writer, so a plain load and store will do.
     void touch() {
-        generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        // Release: a presenter that sees the new generation also sees the pixels before it.
+        generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
     std::set<int> unavailableModes_;
