@@ -141,7 +141,7 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
         {"direct:0", std::nullopt, "no parallel port is known"},
         {"ppdev", std::nullopt, "/dev/parport0: no such device"},
         {"ppdev:/nonexistent/parport7", std::nullopt, "/nonexistent/parport7: no such device"},
-        {"sim:file:/nonexistent/CAPTURE.DAT", std::nullopt, "cannot be opened"},
+        {"sim:file:/nonexistent/CAPTURE.DAT", std::nullopt, "File not found (53)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
