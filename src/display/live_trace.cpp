@@ -12,10 +12,6 @@ constexpr int kSweepMarkLastColumn = 34;
 
 }  // namespace
 
-void plotLiveSample(Console& console, int x, int value) {
-    console.plotPoint(x, sampleRow(value));
-}
-
 void startLiveSweep(Console& console) {
     console.clearScreen();
     for (int x = kSweepMarkFirstColumn; x <= kSweepMarkLastColumn; ++x) {

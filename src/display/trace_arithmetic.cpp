@@ -28,10 +28,6 @@ constexpr int kSwitchBackColumns = kPageColumns - 1;
 
 }  // namespace
 
-std::int16_t sampleRow(int value) {
-    return checkedInt16(static_cast<double>(value) + kSampleRowOffset);
-}
-
 std::int16_t firstPageIndex(float stopIndex) {
     return roundToInt16(stopIndex - static_cast<float>(kFirstPageLead));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/input/key.h"
+#include "platform/numeric.h"
 
 namespace korvalen {
 
@@ -21,8 +22,11 @@ inline constexpr int kSampleRowOffset = 50;
 // slots: one fewer than the buffer 1 view walks, as the views have always done.
 inline constexpr int kMoveWrapSlots = 12799;
 
-// The screen row of a sample's dot (raises 6 above 32717).
-[[nodiscard]] std::int16_t sampleRow(int value);
+// The screen row of a sample's dot (raises 6 above 32717). Inline: the live
+// trace computes one per sample.
+[[nodiscard]] inline std::int16_t sampleRow(int value) {
+    return checkedInt16(static_cast<double>(value) + kSampleRowOffset);
+}
 
 // The first slot of a view's first page: stopIndex - 639, rounded half to even,
 // not yet clamped at 0 (raises 6 when it does not fit 16 bits).

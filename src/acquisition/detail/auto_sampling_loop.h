@@ -10,11 +10,11 @@ namespace korvalen::detail {
 
 template <class Sampler>
 void fillCapture(Sampler& sampler, SampleBuffer& samples, float& captureIndex) {
-    constexpr float kEnd = kCaptureLength;
+    constexpr int kEnd = kCaptureLength;
     WorkingIndex index(captureIndex);
     index.value = 0;
     while (index.value < kEnd) {
-        samples.at(index.value) = sampler.readSample();
+        samples[checkedSlot(index.value)] = sampler.readSample();
         index.value += 1;
         sampler.releaseStrobe();
     }

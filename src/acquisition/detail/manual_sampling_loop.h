@@ -23,7 +23,7 @@ class Console;
 namespace detail {
 
 // An index outside the ring that ends the loop once a key has been seen.
-inline constexpr float kStoppedIndex = 13000;
+inline constexpr int kStoppedIndex = 13000;
 
 // D: the pass and nothing more.
 struct PlainPass {
@@ -75,18 +75,18 @@ private:
 template <class Sampler, class Pass, class KeySeen>
 void sampleRing(Sampler& sampler, SampleBuffer& samples, float& captureIndex, float& stopIndex, Pass& pass,
                 KeySeen&& keySeen) {
-    constexpr float kRingLength = kCaptureLength;
+    constexpr int kRingLength = kCaptureLength;
     WorkingIndex index(captureIndex);
     while (index.value < kRingLength) {
         const std::int16_t sample = sampler.readSample();
-        samples.at(index.value) = sample;
+        samples[checkedSlot(index.value)] = sample;
         pass.afterStore(sample);
         index.value += 1;
         sampler.releaseStrobe();
         pass.afterStrobe();
         if (index.value == kRingLength) index.value = 0;
         if (keySeen()) {
-            stopIndex = index.value;
+            stopIndex = static_cast<float>(index.value);
             index.value = kStoppedIndex;
         }
         pass.afterKeyCheck();

@@ -46,9 +46,12 @@ public:
     // --- consumer side (logic thread) ---
     // Never waits. Empty key when nothing is waiting. Throws BreakSignal or ProgramEnd.
     [[nodiscard]] Key poll() {
-        // The sampling loops poll once per sample: nothing waiting costs one load.
-        const std::uint64_t published = published_.load(std::memory_order_acquire);
+        // The sampling loops poll once per sample: nothing waiting costs one
+        // relaxed load, which leaves the loop's own values in registers; the
+        // acquire that makes a pushed key visible is taken only when one is there.
+        const std::uint64_t published = published_.load(std::memory_order_relaxed);
         if (published == consumedLocal_ && feeder_ == nullptr) [[likely]] return {};
+        std::atomic_thread_fence(std::memory_order_acquire);
         return pollSlow(published);
     }
     // Waits until a key arrives. Throws BreakSignal or ProgramEnd.
