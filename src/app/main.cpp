@@ -12,6 +12,8 @@
 
 #include "app/drive_folder.h"
 #include "app/options.h"
+#include "export/export_command.h"
+#include "export/export_format.h"
 #include "platform/console.h"
 #include "platform/files/dos_file_system.h"
 #include "platform/frontend/headless.h"
@@ -131,6 +133,33 @@ int main(int argc, char** argv) {
                    "real-time length of one step of the Z delay, in ns (default 1000)")
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
 
+    korvalen::ExportOptions exportOptions;
+    std::string exportFormat;
+    std::string exportOrder = "slots";
+    CLI::App* exportCommand = app.add_subcommand(
+        "export",
+        "turn capture files into VCD, sigrok session (sr), CSV or PNG files; INPUT may be a folder");
+    exportCommand->add_option("--format", exportFormat, "the kind of file to write")
+        ->required()
+        ->check(CLI::IsMember(korvalen::exportFormatsByName()));
+    exportCommand->add_option("--rate", exportOptions.sampleRateHz,
+                              "samples per second, for the time axis (default 100000)");
+    exportCommand
+        ->add_option("--order", exportOrder,
+                     "slots: 0..12799 as stored (default); time: from the stop position round the ring")
+        ->check(CLI::IsMember(korvalen::sampleOrdersByName()));
+    exportCommand->add_option("--output-dir", exportOptions.outputDir,
+                              "folder for the outputs of several INPUTs");
+    exportCommand->add_flag("--no-vector", exportOptions.vcdWiresOnly,
+                            "vcd: wires only, for readers that take no 8-bit vector (sigrok-cli, PulseView)");
+    exportCommand
+        ->add_option(
+            "files", exportOptions.files,
+            "INPUT... [OUTPUT]: OUTPUT (with the format's extension, or - for standard output) follows a "
+            "single INPUT; by default each output is INPUT plus the extension")
+        ->required()
+        ->type_name("");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -142,6 +171,11 @@ int main(int argc, char** argv) {
         return kBadOptions;
     }
 
+    if (*exportCommand) {
+        exportOptions.format = korvalen::exportFormatsByName().at(exportFormat);
+        exportOptions.order = korvalen::sampleOrdersByName().at(exportOrder);
+        return korvalen::runExport(exportOptions);
+    }
     options.display = display == "headless" ? Options::Display::kHeadless : Options::Display::kWindow;
     if (!portBase.empty()) {
         try {

@@ -1,0 +1,117 @@
+#include "export/export_command.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "datafiles/capture_file.h"
+#include "export/csv_writer.h"
+#include "export/export_error.h"
+#include "export/export_plan.h"
+#include "export/ordered_capture.h"
+#include "export/output_file.h"
+#include "export/png_writer.h"
+#include "export/sigrok_session_writer.h"
+#include "export/vcd_writer.h"
+#include "platform/errors.h"
+#include "shell/buffer_record.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr int kExported = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kBadOptions = 2;
+
+void report(const std::string& message) {
+    std::fprintf(stderr, "korvalen: %s\n", message.c_str());
+}
+
+[[nodiscard]] std::string exportedBytes(const OrderedCapture& capture, const ExportOptions& options) {
+    switch (options.format) {
+        case ExportFormat::kVcd:
+            return vcdFile(capture, options.sampleRateHz,
+                           options.vcdWiresOnly ? VcdVector::kLeftOut : VcdVector::kIncluded);
+        case ExportFormat::kSigrokSession:
+            return sigrokSessionFile(capture, options.sampleRateHz);
+        case ExportFormat::kCsv:
+            return csvFile(capture);
+        case ExportFormat::kPng:
+            return pngFile(capture);
+    }
+    throw ExportError("unknown format");
+}
+
+// Outputs are told apart by their absolute, normalised path.
+[[nodiscard]] std::filesystem::path outputKey(const std::filesystem::path& output) {
+    return std::filesystem::absolute(output).lexically_normal();
+}
+
+class Exporter {
+public:
+    explicit Exporter(const ExportOptions& options) : options_(options) {}
+
+    // Reads the whole capture before anything is written, so a file the load
+    // command refuses leaves nothing behind.
+    void exportFile(const ExportJob& job) {
+        const auto record = std::make_unique<BufferRecord>();
+        readCaptureFromHostFile(job.input, *record);
+        const OrderedCapture capture(*record, options_.order);
+        if (!job.output) {
+            writeStandardOutput(exportedBytes(capture, options_));
+            return;
+        }
+        const std::filesystem::path& output = *job.output;
+        std::error_code ignored;
+        if (std::filesystem::equivalent(job.input, output, ignored)) {
+            throw ExportError(output.string() + " is the capture file itself; it is left as it is");
+        }
+        if (written_.contains(outputKey(output))) {
+            throw ExportError(output.string() + " was written for an earlier INPUT of this call; it is kept");
+        }
+        replaceFile(output, exportedBytes(capture, options_));
+        written_.insert(outputKey(output));
+    }
+
+private:
+    const ExportOptions& options_;
+    std::set<std::filesystem::path> written_;
+};
+
+}  // namespace
+
+int runExport(const ExportOptions& options) {
+    if (const auto problem = exportOptionsProblem(options)) {
+        report("export: " + *problem);
+        return kBadOptions;
+    }
+    const ExportPlan plan = planExports(options);
+    for (const std::string& failure : plan.failures) report(failure);
+    bool failed = !plan.failures.empty();
+
+    Exporter exporter(options);
+    const std::size_t count = plan.jobs.size();
+    for (std::size_t number = 1; const ExportJob& job : plan.jobs) {
+        if (count > 1) {
+            const std::string output = job.output ? job.output->string() : "standard output";
+            report("file " + std::to_string(number) + " of " + std::to_string(count) + ": " +
+                   job.input.string() + " -> " + output);
+        }
+        ++number;
+        try {
+            exporter.exportFile(job);
+        } catch (const SystemError& error) {
+            report(job.input.string() + ": " + std::string(errorName(error.code)) + " (" +
+                   std::to_string(error.code) + ")");
+            failed = true;
+        } catch (const ExportError& error) {
+            report(job.input.string() + ": " + error.what());
+            failed = true;
+        }
+    }
+    return failed ? kSomeFailed : kExported;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,144 @@
+#include "export/vcd_writer.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "export/ordered_capture.h"
+#include "export/port_lines.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr int kFinestExponent = -15;
+constexpr std::array<std::string_view, 6> kTimeUnits{"s", "ms", "us", "ns", "ps", "fs"};
+constexpr std::array<std::string_view, 3> kTimeMultipliers{"1", "10", "100"};
+constexpr int kSampleBits = 8;
+// Identifier codes: letters, so that no reader can take one for the '#' of a
+// time or the '$' of a keyword. The wires by line number, then the vector.
+constexpr char kFirstIdentifier = 'A';
+constexpr char kVectorIdentifier = 'V';
+
+[[nodiscard]] std::uint64_t unitsPerSecond(int exponent) {
+    std::uint64_t units = 1;
+    for (int e = 0; e > exponent; --e) units *= 10;
+    return units;
+}
+
+[[nodiscard]] char wireIdentifier(int line) {
+    return static_cast<char>(kFirstIdentifier + line);
+}
+
+// Label texts are bytes typed at the console. A VCD is ASCII, and "$end"
+// anywhere in a section would close it early.
+[[nodiscard]] std::string headerText(std::string_view text) {
+    std::string shown;
+    for (const char character : text) {
+        const bool printable = character >= 0x20 && character <= 0x7E;
+        shown += printable ? character : '?';
+    }
+    for (std::size_t at = shown.find("$end"); at != std::string::npos; at = shown.find("$end", at)) {
+        shown[at] = '?';
+    }
+    return shown;
+}
+
+void appendHeader(std::string& file, const OrderedCapture& capture, std::uint64_t sampleRateHz,
+                  VcdVector vector) {
+    const BufferRecord& record = capture.record();
+    const std::string date = headerText(record.captureDate);
+    const std::string time = headerText(record.captureTime);
+    file += "$date " + date + (date.empty() || time.empty() ? "" : " ") + time + " $end\n";
+    file += "$version KORVALEN export $end\n";
+    file += "$comment\n";
+    file += "  date: " + date + "\n";
+    file += "  time: " + time + "\n";
+    file += "  call sign: " + headerText(record.callsign) + "\n";
+    file += "  comments: " + headerText(record.comments) + "\n";
+    file += "  first sample: slot " + std::to_string(capture.firstSlot()) +
+            (capture.order() == SampleOrder::kTime ? " (time order from the stop position)\n"
+                                                   : " (slots as stored)\n");
+    file += "$end\n";
+    file += "$timescale " + vcdTimescale(vcdTimeExponent(sampleRateHz)) + " $end\n";
+    file += "$scope module korvalen $end\n";
+    for (int line = 0; line < kPortLineCount; ++line) {
+        file += "$var wire 1 ";
+        file += wireIdentifier(line);
+        file += " ";
+        file += kPortLineNames[static_cast<std::size_t>(line)];
+        file += " $end\n";
+    }
+    if (vector == VcdVector::kIncluded) {
+        file += "$var wire 8 ";
+        file += kVectorIdentifier;
+        file += " SAMPLE [7:0] $end\n";
+    }
+    file += "$upscope $end\n";
+    file += "$enddefinitions $end\n";
+}
+
+// The wires and the vector that differ from `previous`; all of them when there is none.
+void appendChanges(std::string& file, std::uint8_t levels, std::optional<std::uint8_t> previous,
+                   VcdVector vector) {
+    for (int line = 0; line < kPortLineCount; ++line) {
+        if (previous && lineLevel(*previous, line) == lineLevel(levels, line)) continue;
+        file += static_cast<char>('0' + lineLevel(levels, line));
+        file += wireIdentifier(line);
+        file += '\n';
+    }
+    if (vector == VcdVector::kLeftOut) return;
+    file += 'b';
+    for (int bit = kSampleBits - 1; bit >= 0; --bit) file += static_cast<char>('0' + lineLevel(levels, bit));
+    file += ' ';
+    file += kVectorIdentifier;
+    file += '\n';
+}
+
+}  // namespace
+
+int vcdTimeExponent(std::uint64_t sampleRateHz) {
+    for (int exponent = 0; exponent > kFinestExponent; --exponent) {
+        if (unitsPerSecond(exponent) % sampleRateHz == 0) return exponent;
+    }
+    return kFinestExponent;
+}
+
+std::string vcdTimescale(int exponent) {
+    const int unit = (2 - exponent) / 3;  // s, ms, ... fs: the unit at or below 10^exponent
+    const int multiplier = exponent + 3 * unit;
+    return std::string(kTimeMultipliers[static_cast<std::size_t>(multiplier)]) + " " +
+           std::string(kTimeUnits[static_cast<std::size_t>(unit)]);
+}
+
+std::uint64_t vcdSampleTime(int position, std::uint64_t sampleRateHz, int exponent) {
+    // Split so that no product leaves 64 bits: position is at most 12800 and
+    // the remainder below the rate.
+    const std::uint64_t units = unitsPerSecond(exponent);
+    const std::uint64_t whole = units / sampleRateHz;
+    const std::uint64_t remainder = units % sampleRateHz;
+    const auto count = static_cast<std::uint64_t>(position);
+    return count * whole + (count * remainder + sampleRateHz / 2) / sampleRateHz;
+}
+
+std::string vcdFile(const OrderedCapture& capture, std::uint64_t sampleRateHz, VcdVector vector) {
+    std::string file;
+    appendHeader(file, capture, sampleRateHz, vector);
+    const int exponent = vcdTimeExponent(sampleRateHz);
+    file += "#0\n$dumpvars\n";
+    std::uint8_t previous = lineLevels(capture.sampleAt(0));
+    appendChanges(file, previous, std::nullopt, vector);
+    file += "$end\n";
+    for (int position = 1; position < kCaptureLength; ++position) {
+        const std::uint8_t levels = lineLevels(capture.sampleAt(position));
+        if (levels == previous) continue;
+        file += '#' + std::to_string(vcdSampleTime(position, sampleRateHz, exponent)) + '\n';
+        appendChanges(file, levels, previous, vector);
+        previous = levels;
+    }
+    // The last sample lasts one period too: readers take the dump to end here.
+    file += '#' + std::to_string(vcdSampleTime(kCaptureLength, sampleRateHz, exponent)) + '\n';
+    return file;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,36 @@
+#pragma once
+// Value Change Dump for GTKWave and the like: one wire per input line, named
+// after its pin, and the whole sample as an 8-bit vector, with the capture's
+// label in the header. Sample k of the export order is at time k / rate.
+
+#include <cstdint>
+#include <string>
+
+namespace korvalen {
+
+class OrderedCapture;
+
+// libsigrok 0.5 (sigrok-cli, PulseView) stops reading a VCD at its first
+// multi-bit value, so the vector can be left out for those readers.
+enum class VcdVector {
+    kIncluded = 0,
+    kLeftOut = 1,
+};
+
+// A VCD counts time in a unit of 1, 10 or 100 s, ms, us, ns, ps or fs. This is
+// the exponent e of the coarsest unit 10^e s (0 down to -15) in which every
+// sample time is a whole number of units; for a rate that divides no power of
+// ten up to 10^15 it is -15, with each time rounded to the nearest
+// femtosecond. At 100 kHz it is -5: one unit of 10 us per sample.
+[[nodiscard]] int vcdTimeExponent(std::uint64_t sampleRateHz);
+
+// "10 us" for -5.
+[[nodiscard]] std::string vcdTimescale(int exponent);
+
+// The time of sample `position` in units of 10^exponent s.
+[[nodiscard]] std::uint64_t vcdSampleTime(int position, std::uint64_t sampleRateHz, int exponent);
+
+[[nodiscard]] std::string vcdFile(const OrderedCapture& capture, std::uint64_t sampleRateHz,
+                                  VcdVector vector);
+
+}  // namespace korvalen
