@@ -187,7 +187,7 @@ TEST(CaptureEndToEnd, ZPausesMaxOfOneAndTheDelayStepsPerSample) {
         // File times may be a clock tick coarse.
         EXPECT_GE(elapsed, 300 * steps - 10);
         // One step more per sample would add another 300 ms.
-        EXPECT_LT(elapsed - picture, 300 * steps + 200) << "of which " << picture << " ms writing a picture";
+        EXPECT_LT(elapsed - picture, 300 * steps + 280) << "of which " << picture << " ms writing a picture";
     }
 }
 

@@ -297,6 +297,19 @@ TEST(VirtualScreen, ClearsOnlyTheViewportWhenOneIsSet) {
     EXPECT_EQ(screen.cursor().column, 1);
 }
 
+TEST(VirtualScreen, TextGridForgetsTheCellsAViewportClearErased) {
+    VirtualScreen screen;
+    mode9Screen(screen);
+    for (int row = 1; row <= 14; ++row) screen.printLine("ROW");
+    screen.setViewport(0, 0, 639, 174);  // rows 1..12 whole, row 13 in part (pixel rows 168..181)
+    screen.clearScreen();
+    EXPECT_EQ(screen.rowText(12), padded(""));
+    EXPECT_EQ(screen.rowText(13), padded("ROW")) << "part of the row is still on the screen";
+    screen.setViewport(8, 0, 639, 349);  // every cell from column 2 on, none of column 1
+    screen.clearScreen();
+    EXPECT_EQ(screen.rowText(14), padded("R"));
+}
+
 TEST(VirtualScreen, TextIsNeverClippedByTheViewport) {
     VirtualScreen screen;
     mode9Screen(screen).setViewport(0, 0, 100, 10);

@@ -239,11 +239,24 @@ void VirtualScreen::erasePixels() {
 void VirtualScreen::clearScreen() {
     if (viewport_) {
         fillPixels(*viewport_);
+        blankCellsInside(*viewport_);
         touch();
     } else {
         clearAllPixels();
         cells_.fill(kBlank);
         moveCursor({});
+    }
+}
+
+// The text grid keeps what the screen shows: a cell whose pixels all lay in
+// the cleared viewport shows nothing any more.
+void VirtualScreen::blankCellsInside(const PixelRect& rect) {
+    const int firstRow = (rect.y1 + mode_.cellHeight - 1) / mode_.cellHeight + 1;
+    const int lastRow = (rect.y2 + 1) / mode_.cellHeight;
+    const int firstColumn = (rect.x1 + mode_.cellWidth - 1) / mode_.cellWidth + 1;
+    const int lastColumn = (rect.x2 + 1) / mode_.cellWidth;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) cells_[cellIndex(row, column)] = kBlank;
     }
 }
 

@@ -159,6 +159,7 @@ private:
     void moveCursor(TextPosition at);
     void requireOnGrid(TextPosition at) const;
     void fillPixels(const PixelRect& rect);
+    void blankCellsInside(const PixelRect& rect);
     // The logic thread is the only writer, so a plain load and store will do.
     void touch() {
         // Release: a presenter that sees the new generation also sees the pixels before it.
