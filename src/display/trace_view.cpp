@@ -19,14 +19,12 @@ constexpr int kRatePromptBlankLines = 3;
 // An index that reaches the buffer's length after a page has run off its end.
 constexpr int kEndOfBuffer = kCaptureLength;
 
-// The page leaves the cursor at the top left; the trace never reaches above
-// row 50, so the label fits over it.
-void printHeader(Console& console, const BufferRecord& buffer) {
+}  // namespace
+
+void printTraceHeader(Console& console, const BufferRecord& buffer) {
     console.printLine(buffer.captureDate + "    " + buffer.callsign);
     console.printLine(buffer.captureTime + "      " + buffer.comments);
 }
-
-}  // namespace
 
 void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {
     std::int16_t index = std::max(firstPageIndex(buffer.stopIndex), std::int16_t{0});
@@ -34,7 +32,7 @@ void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {
     for (;;) {
         console.clearScreen();
         drawTracePage(console, buffer.samples, index, rate, wrapAfter);
-        printHeader(console, buffer);
+        printTraceHeader(console, buffer);
         // Keys typed while the page was drawn are taken one per page, in order.
         const Key key = console.waitKey();
         if (isLeaveKey(key)) return;

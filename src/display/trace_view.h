@@ -15,6 +15,10 @@ class Console;
 inline constexpr int kBuffer1WrapAfter = 12800;
 inline constexpr int kBuffer2WrapAfter = 12799;
 
+// The two label rows written over a page once it is drawn: the page leaves the
+// cursor at the top left, and the trace never reaches above row 50.
+void printTraceHeader(Console& console, const BufferRecord& buffer);
+
 // The trace view of one buffer; returns when the view ends (M or m, or the
 // buffer 1 view's end of buffer).
 void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter);

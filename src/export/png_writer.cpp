@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/trace_page.h"
+#include "display/trace_view.h"
 #include "export/export_error.h"
 #include "export/ordered_capture.h"
 #include "platform/clock.h"
@@ -48,12 +49,6 @@ struct PageScreen {
         drawable[slot] = static_cast<std::int16_t>(std::clamp<int>(samples[slot], kAbove, kBelow));
     }
     return drawable;
-}
-
-// The two label lines the view writes over each page once it is drawn.
-void printLabel(Console& console, const BufferRecord& record) {
-    console.printLine(record.captureDate + "    " + record.callsign);
-    console.printLine(record.captureTime + "      " + record.comments);
 }
 
 // The picture is stored with a palette of the colours it shows (a handful of
@@ -125,7 +120,7 @@ std::string pngFile(const OrderedCapture& capture) {
     for (int number = 0; number < kPngPages; ++number) {
         page->console.clearScreen();
         drawTracePage(page->console, samples, index, kRate, kWrapAfter);
-        printLabel(page->console, capture.record());
+        printTraceHeader(page->console, capture.record());
         picture.appendScreen(page->screen);
     }
     return picture.encode();
