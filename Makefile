@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build deps bench fuzz clean format
+.PHONY: run test build deps bench fuzz tidy clean format
 
 ARGS ?=
 
@@ -27,6 +27,9 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
+
+tidy: build
+	run-clang-tidy -quiet -p build/release 'src/'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
