@@ -23,8 +23,10 @@ constexpr std::string_view kStandardOutput = "-";
                       });
 }
 
+// Only the lower-case extension names an OUTPUT: drive C: names its captures
+// in upper case, so "NIGHT.CSV" is another capture, never a file to write over.
 [[nodiscard]] bool namesOutput(std::string_view name, ExportFormat format) {
-    return name == kStandardOutput || endsWith(name, formatExtension(format), true);
+    return name == kStandardOutput || endsWith(name, formatExtension(format), false);
 }
 
 // An export writes its extensions in lower case, while the program names the
@@ -69,6 +71,9 @@ std::optional<std::string> exportOptionsProblem(const ExportOptions& options) {
         return std::nullopt;
     }
     if (options.outputDir) return "give either OUTPUT or --output-dir, not both";
+    if (std::filesystem::is_directory(names.inputs.front())) {
+        return "OUTPUT can only follow a single INPUT file, not the folder " + names.inputs.front();
+    }
     if (*names.output == kStandardOutput && !formatIsText(options.format)) {
         return "only the text formats (vcd, csv) can go to standard output";
     }

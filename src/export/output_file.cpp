@@ -1,5 +1,7 @@
 #include "export/output_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -54,6 +56,9 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
     std::error_code error;
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) error = lastError();
+    // On the disk before the rename, so that a crash cannot leave an empty file in the old one's place.
+    errno = 0;
+    if (!error && (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0)) error = lastError();
     errno = 0;
     if (std::fclose(file.release()) != 0 && !error) error = lastError();
     if (!error) std::filesystem::rename(temporary, target, error);

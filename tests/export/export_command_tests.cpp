@@ -187,12 +187,19 @@ TEST(ExportCommand, NeverWritesOverTheCaptureOrAnEarlierOutput) {
     testing::writeCapture(folder / "two" / "AUTO.A", testing::knownCapture(9));
     const std::string capture = captureFileText(testing::knownCapture());
     testing::writeBytes(folder / "NIGHT.CSV", capture);
+    testing::writeBytes(folder / "night.csv", capture);
+
+    // An upper-case name is a capture of drive C:, exported beside itself and never written over.
+    const auto pattern =
+        exportRun({"--format", "csv", (folder / "one" / "AUTO.A").string(), (folder / "NIGHT.CSV").string()});
+    EXPECT_EQ(pattern.status, 0) << pattern.stderrText;
+    EXPECT_EQ(testing::readFile(folder / "NIGHT.CSV"), capture);
 
     const auto itself =
-        exportRun({"--format", "csv", (folder / "NIGHT.CSV").string(), (folder / "NIGHT.CSV").string()});
+        exportRun({"--format", "csv", (folder / "night.csv").string(), (folder / "night.csv").string()});
     EXPECT_EQ(itself.status, 1);
     EXPECT_NE(itself.stderrText.find("is the capture file itself"), std::string::npos) << itself.stderrText;
-    EXPECT_EQ(testing::readFile(folder / "NIGHT.CSV"), capture);
+    EXPECT_EQ(testing::readFile(folder / "night.csv"), capture);
 
     const auto twice =
         exportRun({"--format", "vcd", "--order", "time", "--output-dir", (folder / "out").string(),

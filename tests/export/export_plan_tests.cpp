@@ -36,7 +36,10 @@ TEST(ExportPlan, ASecondNameIsTheOutputOnlyWhenItLooksLikeOne) {
         // The extension is added, not swapped in: AUTO.A..AUTO.Z keep apart.
         {ExportFormat::kVcd, {"DTA/AUTO.A"}, {"DTA/AUTO.A -> DTA/AUTO.A.vcd"}},
         {ExportFormat::kVcd, {"AUTO.A", "night.vcd"}, {"AUTO.A -> night.vcd"}},
-        {ExportFormat::kSigrokSession, {"AUTO.A", "NIGHT.SR"}, {"AUTO.A -> NIGHT.SR"}},
+        // Upper case is how drive C: names captures: NIGHT.SR is another capture, never an OUTPUT.
+        {ExportFormat::kSigrokSession,
+         {"AUTO.A", "NIGHT.SR"},
+         {"AUTO.A -> AUTO.A.sr", "NIGHT.SR -> NIGHT.SR.sr"}},
         {ExportFormat::kCsv, {"AUTO.A", "-"}, {"AUTO.A -> -"}},
         // Two captures, say from a shell pattern: both are exported, neither is written over.
         {ExportFormat::kCsv, {"AUTO.A", "AUTO.B"}, {"AUTO.A -> AUTO.A.csv", "AUTO.B -> AUTO.B.csv"}},
@@ -90,6 +93,8 @@ TEST(ExportPlan, OptionsThatCannotWorkAreRefusedWithAReason) {
          "OUTPUT night.vcd can only follow a single INPUT; several INPUTs are each exported beside "
          "themselves or "
          "into --output-dir"},
+        {optionsFor(ExportFormat::kCsv, {folder.path().string(), "night.csv"}),
+         "OUTPUT can only follow a single INPUT file, not the folder " + folder.path().string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);

@@ -45,7 +45,10 @@ long writeToHost(int fd, const void* bytes, std::size_t count) {
         if (errno == ENOENT) return std::nullopt;
         hostFailure(HostAction::kOpenOutput);
     }
-    if (!visible || !S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0) {
+    // The rename would replace even a file this user may not write, so its
+    // access is asked for as an open for writing would ask.
+    if (!visible || !S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 ||
+        ::faccessat(folderFd, hostName.c_str(), W_OK, AT_EACCESS) != 0) {
         throw SystemError{errc::kPathFileAccessError};
     }
     return status.st_mode & 07777;
@@ -140,9 +143,15 @@ void DosFileSystem::openOutput(int channel, std::string_view path) {
     if (dos.device == DosDevice::kPrinter) {
         if (!printer_) throw SystemError{errc::kDeviceTimeout};
         opened->kind = Channel::Kind::kPrinter;
-        opened->file.reset(
-            ::open(printer_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+        // Non-blocking while opening: a printer pipe with nobody reading it is
+        // a printer that is not ready (ENXIO, 24), not a program that hangs.
+        opened->file.reset(::open(printer_->c_str(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
         if (!opened->file.valid()) hostFailure(HostAction::kPrinter);
+        const int flags = ::fcntl(opened->file.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(opened->file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            hostFailure(HostAction::kPrinter);
+        }
     } else if (dos.device == DosDevice::kNull) {
         opened->kind = Channel::Kind::kNull;
     } else {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -297,6 +298,13 @@ TEST_F(DosFileSystemTest, PrinterWritesToItsHostPathAndReportsItsFaults) {
     }
     EXPECT_EQ(readHostFile(paper), "page 1\r\npage 2\r\n");
     fs::remove(paper);
+
+    // A printer pipe that nobody reads is a printer that is not ready, not a hang.
+    const fs::path pipe = drive_ / ".." / (drive_.filename().string() + "-pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    DosFileSystem unread(drive_, pipe);
+    EXPECT_EQ(codeOf([&] { save(unread, "C:\\TI\\DTA\\PRN", "x"); }), 24);
+    fs::remove(pipe);
 
     DosFileSystem full(drive_, "/dev/full");
     EXPECT_EQ(codeOf([&] { save(full, "C:\\TI\\DTA\\LPT2", "x"); }), 27);
