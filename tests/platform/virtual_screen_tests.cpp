@@ -266,12 +266,12 @@ TEST(VirtualScreen, PlotsInTheForegroundOrTheGivenColourAndDropsClippedPoints) {
     EXPECT_EQ(screen.pixel(101, 102), 15);
     EXPECT_EQ(screen.pixel(103, 104), 5);
 
-    const auto before = screen.generation();
+    (void)screen.takeChanges();
     EXPECT_EQ(raisedCode([&] { screen.plotPoint(5, 100, 5); }), 0);
     EXPECT_EQ(raisedCode([&] { screen.plotPoint(-1, 5, 5); }), 0);
     EXPECT_EQ(screen.pixel(105, 200), 0);
     EXPECT_EQ(screen.pixel(99, 105), 0);
-    EXPECT_EQ(screen.generation(), before);
+    EXPECT_FALSE(screen.takeChanges()) << "clipped points change nothing";
 }
 
 TEST(VirtualScreen, ClearsOnlyTheViewportWhenOneIsSet) {
@@ -438,7 +438,7 @@ TEST(VirtualScreen, PaletteEntryZeroShowsTheBackground) {
     EXPECT_EQ(frame.cellHeight, 14);
 }
 
-TEST(VirtualScreen, GenerationMovesWithEveryChangeOfThePicture) {
+TEST(VirtualScreen, EveryChangeOfThePictureIsReportedOnce) {
     VirtualScreen screen;
     const std::function<void()> changes[] = {
         [&] { screen.setScreenMode(9); },
@@ -457,9 +457,10 @@ TEST(VirtualScreen, GenerationMovesWithEveryChangeOfThePicture) {
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(i);
-        const auto before = screen.generation();
+        (void)screen.takeChanges();
         changes[i]();
-        EXPECT_NE(screen.generation(), before);
+        EXPECT_TRUE(screen.takeChanges());
+        EXPECT_FALSE(screen.takeChanges());
     }
 }
 

@@ -40,14 +40,16 @@ WindowPresenter::WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScr
     : renderer_(std::move(renderer)), screen_(screen), blinkStart_(start) {}
 
 void WindowPresenter::present(TimePoint now) {
-    // Read before the snapshot: a change made while it is taken shows in the next frame.
-    const std::uint64_t generation = screen_.generation();
-    const bool pictureChanged = shownGeneration_ != generation;
+    // Taken before the snapshot: a change made while it is taken shows in the next frame.
+    const bool pictureChanged = screen_.takeChanges() || pictureMissed_;
     if (pictureChanged) screen_.snapshotRgb(frame_);
     const bool cursorOn = frame_.cursorVisible && blinkIsOn(blinkStart_, now);
     if (pictureChanged || cursorOn != cursorShown_) {
-        if (!upload(cursorOn)) return;
-        shownGeneration_ = generation;
+        if (!upload(cursorOn)) {
+            pictureMissed_ = pictureChanged;
+            return;
+        }
+        pictureMissed_ = false;
         cursorShown_ = cursorOn;
     } else if (!windowChanged_) {
         return;

@@ -30,7 +30,7 @@ public:
 
     // Draws and presents a frame when the picture, the cursor's blink or the
     // window changed since the last one; otherwise it costs little more than
-    // reading the screen's generation.
+    // asking the screen whether it changed.
     void present(TimePoint now);
     // The window was resized, exposed or switched to full screen.
     void invalidate() { windowChanged_ = true; }
@@ -49,7 +49,7 @@ private:
     int textureHeight_ = 0;
     const VirtualScreen& screen_;
     VirtualScreen::Frame frame_;
-    std::optional<std::uint64_t> shownGeneration_;
+    bool pictureMissed_ = false;  // a changed picture that could not be uploaded yet
     bool cursorShown_ = false;
     bool windowChanged_ = true;
     TimePoint blinkStart_;

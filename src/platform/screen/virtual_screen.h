@@ -49,8 +49,10 @@ public:
     void clearScreen();
     void printLine(std::string_view text);
     void printText(std::string_view text);
-    void printInteger(long value);  // " 53 " / "-7 " then a line break; moves to the next row first if it does not fit
-    void printItem(std::string_view item);  // an item that starts on the next row when it does not fit in this one
+    void printInteger(
+        long value);  // " 53 " / "-7 " then a line break; moves to the next row first if it does not fit
+    void printItem(
+        std::string_view item);  // an item that starts on the next row when it does not fit in this one
     void newLine();
     // Inline: the live capture plots a point per sample.
     void plotPoint(int x, int y) { plotPoint(x, y, foreground_); }
@@ -82,10 +84,10 @@ public:
     [[nodiscard]] TextPosition cursor() const { return cursor_; }
     [[nodiscard]] std::optional<PixelRect> viewport() const { return viewport_; }
     [[nodiscard]] std::optional<LogicalRect> window() const { return window_; }
-    [[nodiscard]] std::uint8_t pixel(int x, int y) const;        // palette index, 0..15
-    [[nodiscard]] std::uint32_t pixelRgb(int x, int y) const;    // palette applied, entry 0 = background
-    [[nodiscard]] unsigned char cell(int row, int column) const; // from 1; blank after a clear
-    [[nodiscard]] std::string rowText(int row) const;            // the whole row, `columns` characters
+    [[nodiscard]] std::uint8_t pixel(int x, int y) const;         // palette index, 0..15
+    [[nodiscard]] std::uint32_t pixelRgb(int x, int y) const;     // palette applied, entry 0 = background
+    [[nodiscard]] unsigned char cell(int row, int column) const;  // from 1; blank after a clear
+    [[nodiscard]] std::string rowText(int row) const;             // the whole row, `columns` characters
 
     // The pixel a logical point lands on, through window and viewport; nullopt when clipped.
     [[nodiscard]] std::optional<std::pair<int, int>> mapPoint(int x, int y) const;
@@ -95,12 +97,14 @@ public:
         int width = 0;
         int height = 0;
         std::vector<std::uint32_t> rgb;  // width * height, 0xRRGGBB
-        bool cursorVisible = false;  // the presenter draws the cursor; it is not in `rgb`
+        bool cursorVisible = false;      // the presenter draws the cursor; it is not in `rgb`
         int cursorX = 0, cursorY = 0, cellWidth = 8, cellHeight = 14;  // the cursor's cell, in pixels
     };
     void snapshotRgb(Frame& frame) const;
-    // Changes whenever the picture may have changed; lets a presenter skip unchanged frames.
-    [[nodiscard]] std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+    // True when the picture may have changed since the last call, which a
+    // presenter makes before each snapshot to skip unchanged frames. One
+    // presenter at a time.
+    [[nodiscard]] bool takeChanges() const { return changed_.exchange(false, std::memory_order_acq_rel); }
 
 private:
     // Where plotted points land: the viewport (or the whole screen) and the window's
@@ -125,7 +129,8 @@ private:
     }
     [[nodiscard]] std::uint8_t loadPixel(std::size_t index) const {
         const unsigned stored = pixels_[index].load(std::memory_order_relaxed);
-        return (stored >> 8) == epoch_.load(std::memory_order_relaxed) ? static_cast<std::uint8_t>(stored) : 0;
+        return (stored >> 8) == epoch_.load(std::memory_order_relaxed) ? static_cast<std::uint8_t>(stored)
+                                                                       : 0;
     }
     // Where a plotted point lands; runs once per point, so it stays inline and
     // free of library calls: std::rint rounds to nearest with halves to even
@@ -160,11 +165,10 @@ private:
     void requireOnGrid(TextPosition at) const;
     void fillPixels(const PixelRect& rect);
     void blankCellsInside(const PixelRect& rect);
-    // The logic thread is the only writer, so a plain load and store will do.
-    void touch() {
-        // Release: a presenter that sees the new generation also sees the pixels before it.
-        generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    }
+    // A store and no load, so that plotting a dot per sample builds no chain
+    // through memory; release, so that a presenter that takes the change also
+    // sees the pixels before it.
+    void touch() { changed_.store(true, std::memory_order_release); }
 
     std::set<int> unavailableModes_;
     DisplayMode mode_ = kTextMode;
@@ -187,7 +191,7 @@ private:
     std::atomic<bool> cursorVisible_{false};
     std::atomic<int> cursorX_{0};  // top-left pixel of the cursor's cell
     std::atomic<int> cursorY_{0};
-    std::atomic<std::uint64_t> generation_{0};
+    mutable std::atomic<bool> changed_{true};
 };
 
 // The console's form of a number: a blank (or "-"), the digits, one trailing blank.
