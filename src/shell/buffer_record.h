@@ -17,11 +17,11 @@ inline constexpr int kCaptureLength = 12800;
 inline constexpr std::int16_t kMarkerValue = 255;
 
 // The slot a single-precision index addresses: rounded half to even; outside
-// 0..12800 raises 9. Indexes of the capture loops are whole, so this is exact.
-// Every capture loop addresses a slot per sample, so the rounding is done
-// inline: adding 2^23 leaves a float no fraction bits, which rounds the sum
-// half to even, and subtracting it again is exact (std::lrint would be a
-// library call, as it may set errno).
+// 0..12800 raises 9. The block check of the automatic capture addresses a
+// slot this way for every fifth sample, so the rounding is done inline:
+// adding 2^23 leaves a float no fraction bits, which rounds the sum half to
+// even, and subtracting it again is exact (std::lrint would be a library
+// call, as it may set errno).
 [[nodiscard]] inline int slotOf(float index) {
     constexpr float kRoundingBias = 8388608.0f;
     constexpr float kLowest = -0.5f;                                     // rounds to slot 0
