@@ -24,8 +24,11 @@ inline constexpr int kMoveWrapSlots = 12799;
 
 // The screen row of a sample's dot (raises 6 above 32717). Inline: the live
 // trace computes one per sample.
-[[nodiscard]] inline std::int16_t sampleRow(int value) {
-    return checkedInt16(static_cast<double>(value) + kSampleRowOffset);
+[[nodiscard]] inline std::int16_t sampleRow(std::int16_t value) {
+    const int row = value + kSampleRowOffset;  // a sample is 16-bit, so only the top can overflow
+    if (row > 32767) [[unlikely]]
+        throw SystemError{errc::kOverflow};
+    return static_cast<std::int16_t>(row);
 }
 
 // The first slot of a view's first page: stopIndex - 639, rounded half to even,
