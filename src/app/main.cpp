@@ -65,28 +65,17 @@ int runWith(const Options& options) {
         badOption("--dump: " + options.dumpFolder->string() + " is not a folder");
     }
 
-    korvalen::PortSelection port;
     try {
-        port = korvalen::openPort(options.port, options.portBase);
+        (void)korvalen::parsePortSpec(options.port);
     } catch (const std::invalid_argument& error) {
         badOption(error.what());
     }
-    if (!port.notice.empty()) std::fprintf(stderr, "korvalen: %s\n", port.notice.c_str());
 
+    // The window comes first: without a display the one line that says so is
+    // all the user sees, before any port is looked for.
     korvalen::VirtualScreen screen;
     korvalen::Keyboard keyboard;
-    std::unique_ptr<korvalen::Clock> clock;
-    if (options.clock) {
-        clock = std::make_unique<korvalen::FixedClock>(*options.clock);
-    } else {
-        clock = std::make_unique<korvalen::SystemClock>();
-    }
-    korvalen::Console console(screen, keyboard, *clock);
-    korvalen::DosFileSystem files(driveFolder, options.printer);
     korvalen::SampleCounter samples;
-    korvalen::Platform platform{console, *port.port, files, samples, port.firmwareWord, options.delayStepNs};
-    auto state = std::make_unique<korvalen::ProgramState>();
-
     std::unique_ptr<korvalen::Frontend> frontend;
     if (options.display == Options::Display::kHeadless) {
         frontend = korvalen::makeHeadlessFrontend(screen, keyboard, samples, std::move(script), options.dumpFolder);
@@ -98,6 +87,26 @@ int runWith(const Options& options) {
             return 1;
         }
     }
+
+    korvalen::PortSelection port;
+    try {
+        port = korvalen::openPort(options.port, options.portBase);
+    } catch (const std::invalid_argument& error) {
+        badOption(error.what());
+    }
+    if (!port.notice.empty()) std::fprintf(stderr, "korvalen: %s\n", port.notice.c_str());
+
+    std::unique_ptr<korvalen::Clock> clock;
+    if (options.clock) {
+        clock = std::make_unique<korvalen::FixedClock>(*options.clock);
+    } else {
+        clock = std::make_unique<korvalen::SystemClock>();
+    }
+    korvalen::Console console(screen, keyboard, *clock);
+    korvalen::DosFileSystem files(driveFolder, options.printer);
+    korvalen::Platform platform{console, *port.port, files, samples, port.firmwareWord, options.delayStepNs};
+    auto state = std::make_unique<korvalen::ProgramState>();
+
     return frontend->run([&] {
         try {
             return korvalen::runProgram(*state, platform);
