@@ -92,6 +92,16 @@ struct Body {
 // power `exponent`, correctly rounded to double precision.
 [[nodiscard]] double decimalValue(const std::string& digits, long exponent) {
     if (digits.empty()) return 0;
+    // A whole number of up to 15 digits, as every sample and count of a
+    // capture file is, is exact in a double: no text needs to be built.
+    constexpr long kExactDigits = 15;
+    const auto length = static_cast<long>(digits.size());
+    if (exponent >= length && exponent <= kExactDigits) {
+        double whole = 0;
+        for (const char digit : digits) whole = whole * 10 + (digit - '0');
+        for (long zeros = exponent - length; zeros > 0; --zeros) whole *= 10;
+        return whole;
+    }
     if (exponent > kDecimalExponentLimit) return kInfinity;
     if (exponent < -kDecimalExponentLimit) return 0;
     const std::string normalised = "0." + digits + "e" + std::to_string(exponent);
