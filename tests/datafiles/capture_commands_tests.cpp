@@ -8,19 +8,17 @@
 #include "datafiles/capture_file.h"
 #include "platform/errors.h"
 #include "shell/program_state.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace korvalen {
 namespace {
 
+using testing::padded;
+
 std::string readHostFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
 }
 
 ProgramState stateWithACapture() {

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/screen/virtual_screen.h"
 #include "shell/buffer_record.h"
+#include "support/screen_text.h"
 
 namespace korvalen::testing {
 
@@ -89,17 +90,6 @@ inline int litPixels(const VirtualScreen& screen, int x, int top, int bottom) {
     int lit = 0;
     for (int y = top; y <= bottom; ++y) lit += screen.pixel(x, y) != 0 ? 1 : 0;
     return lit;
-}
-
-// The code of the SystemError that `run` raises; 0 when it raises none.
-template <typename Run>
-int errorCodeOf(Run&& run) {
-    try {
-        run();
-    } catch (const SystemError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 }  // namespace korvalen::testing

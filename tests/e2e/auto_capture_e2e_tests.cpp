@@ -10,10 +10,13 @@
 
 #include "support/capture_fixture.h"
 #include "support/headless_run.h"
+#include "support/screen_text.h"
 #include "support/trace_screen.h"
 
 namespace korvalen {
 namespace {
+
+using testing::padded;
 
 using testing::CaptureLabel;
 using testing::HeadlessRun;
@@ -22,10 +25,6 @@ using testing::readFile;
 using testing::writeCaptureFixture;
 
 constexpr const char* kAutoLabel = R"("12-20-2026","09:30:15",""," AUTOMATIC INPUT",12798)";
-
-std::string padded(const std::string& text) {
-    return text + std::string(80 - text.size(), ' ');
-}
 
 bool isMenu(const std::vector<std::string>& rows) {
     return rows.size() == 25 && rows[23] == padded("               CHOOSE ONE: ");

@@ -16,20 +16,19 @@
 
 #include "support/capture_fixture.h"
 #include "support/headless_run.h"
+#include "support/screen_text.h"
 #include "support/trace_screen.h"
 
 namespace korvalen {
 namespace {
+
+using testing::padded;
 
 using testing::CaptureLabel;
 using testing::HeadlessRun;
 using testing::readCaptureLines;
 using testing::readFile;
 using testing::writeCaptureFixture;
-
-std::string padded(const std::string& text) {
-    return text + std::string(80 - text.size(), ' ');
-}
 
 std::string errorRow(int code) {
     return padded("   THERE IS AN ERROR NUMBER  " + std::to_string(code) + " ");

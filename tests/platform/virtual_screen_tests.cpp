@@ -10,9 +10,13 @@
 #include "platform/errors.h"
 #include "platform/screen/console_font.h"
 #include "platform/screen/virtual_screen.h"
+#include "support/screen_text.h"
 
 namespace korvalen {
 namespace {
+
+using testing::errorCodeOf;
+using testing::padded;
 
 using Pixel = std::optional<std::pair<int, int>>;
 
@@ -20,15 +24,6 @@ using Pixel = std::optional<std::pair<int, int>>;
 VirtualScreen& mode9Screen(VirtualScreen& screen) {
     screen.setScreenMode(9);
     return screen;
-}
-
-int raisedCode(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const SystemError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 // True when the cell shows exactly the font's glyph for `character` in `ink`.
@@ -56,17 +51,12 @@ int inkedPixelsInCell(const VirtualScreen& screen, int row, int column) {
     return count;
 }
 
-std::string padded(std::string text, int columns = 80) {
-    text.resize(static_cast<std::size_t>(columns), ' ');
-    return text;
-}
-
 TEST(VirtualScreen, StartsInTheTextModeWithTextDrawnButNoGraphics) {
     VirtualScreen screen;
     EXPECT_EQ(screen.mode().number, 0);
     EXPECT_EQ(screen.foreground(), 7);
     EXPECT_EQ(screen.rowText(1), padded(""));
-    EXPECT_EQ(raisedCode([&] { screen.plotPoint(0, 0); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { screen.plotPoint(0, 0); }), 5);
     EXPECT_EQ(screen.mapPoint(0, 0), std::nullopt);
 
     screen.printText("K");
@@ -179,7 +169,7 @@ TEST(VirtualScreen, RaisesIllegalFunctionCallAndChangesNothing) {
         mode9Screen(screen).setBackground(1);
         screen.setViewport(0, 0, 639, 174);
         screen.setWindow(0, 0, 639, 349);
-        EXPECT_EQ(raisedCode([&] { c.operation(screen); }), 5);
+        EXPECT_EQ(errorCodeOf([&] { c.operation(screen); }), 5);
         EXPECT_EQ(screen.mode().number, 9);
         EXPECT_EQ(screen.background(), 1);
         ASSERT_TRUE(screen.viewport());
@@ -191,10 +181,10 @@ TEST(VirtualScreen, RaisesIllegalFunctionCallAndChangesNothing) {
 
 TEST(VirtualScreen, GraphicsOperationsNeedAGraphicsMode) {
     VirtualScreen screen;
-    EXPECT_EQ(raisedCode([&] { screen.plotPoint(0, 0, 1); }), 5);
-    EXPECT_EQ(raisedCode([&] { screen.setViewport(0, 0, 10, 10); }), 5);
-    EXPECT_EQ(raisedCode([&] { screen.setWindow(0, 0, 10, 10); }), 5);
-    EXPECT_EQ(raisedCode([&] { screen.resetDrawingArea(); }), 0);
+    EXPECT_EQ(errorCodeOf([&] { screen.plotPoint(0, 0, 1); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { screen.setViewport(0, 0, 10, 10); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { screen.setWindow(0, 0, 10, 10); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { screen.resetDrawingArea(); }), 0);
 }
 
 TEST(VirtualScreen, MapsPointsThroughWindowAndViewport) {
@@ -267,8 +257,8 @@ TEST(VirtualScreen, PlotsInTheForegroundOrTheGivenColourAndDropsClippedPoints) {
     EXPECT_EQ(screen.pixel(103, 104), 5);
 
     (void)screen.takeChanges();
-    EXPECT_EQ(raisedCode([&] { screen.plotPoint(5, 100, 5); }), 0);
-    EXPECT_EQ(raisedCode([&] { screen.plotPoint(-1, 5, 5); }), 0);
+    EXPECT_EQ(errorCodeOf([&] { screen.plotPoint(5, 100, 5); }), 0);
+    EXPECT_EQ(errorCodeOf([&] { screen.plotPoint(-1, 5, 5); }), 0);
     EXPECT_EQ(screen.pixel(105, 200), 0);
     EXPECT_EQ(screen.pixel(99, 105), 0);
     EXPECT_FALSE(screen.takeChanges()) << "clipped points change nothing";

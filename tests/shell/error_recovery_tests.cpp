@@ -1,18 +1,15 @@
-#include "shell/error_recovery.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "shell/error_recovery.h"
 #include "shell/program_end.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace korvalen {
 namespace {
 
-std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
+using testing::padded;
 
 TEST(ErrorRecovery, ShowsTheCodeAndTheAdviceOnTheirRows) {
     testing::TestPlatform t;

@@ -6,17 +6,15 @@
 #include "platform/errors.h"
 #include "platform/files/directory_listing.h"
 #include "platform/files/dos_file_system.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace korvalen {
 namespace {
 
-constexpr std::string_view kPattern = "C:\\TI\\DTA\\*.*";
+using testing::padded;
 
-std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
+constexpr std::string_view kPattern = "C:\\TI\\DTA\\*.*";
 
 void touch(const std::filesystem::path& path) {
     std::ofstream{path};

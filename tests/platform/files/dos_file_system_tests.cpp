@@ -11,9 +11,12 @@
 
 #include "platform/errors.h"
 #include "platform/files/dos_file_system.h"
+#include "support/screen_text.h"
 
 namespace korvalen {
 namespace {
+
+using testing::errorCodeOf;
 
 namespace fs = std::filesystem;
 
@@ -41,16 +44,6 @@ std::set<std::string> hostNames(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
-}
-
-template <typename Operation>
-int codeOf(Operation operation) {
-    try {
-        operation();
-    } catch (const SystemError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 // The host write behind a disk that fills up: kRoomBytes are taken, then the
@@ -123,7 +116,7 @@ TEST_F(DosFileSystemTest, FailedOpensRaiseTheirCodeAndLeaveTheChannelClosed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path));
-        const int code = codeOf([&] {
+        const int code = errorCodeOf([&] {
             if (c.open == Open::kInput) {
                 files_.openInput(1, c.path);
             } else {
@@ -163,16 +156,16 @@ TEST_F(DosFileSystemTest, SymbolicLinksAreNeverFollowed) {
     fs::create_directory_symlink(outside, data() / "LDIR");
     fs::create_directory_symlink(outside, drive_ / "OUT");
 
-    EXPECT_EQ(codeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LINK"); }), 53);
-    EXPECT_EQ(codeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LDIR\\SECRET"); }), 76);
-    EXPECT_EQ(codeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\LDIR\\SECRET"); }), 76);
-    EXPECT_EQ(codeOf([&] { files_.openOutput(1, "C:\\OUT\\NEW"); }), 76);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LINK"); }), 53);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LDIR\\SECRET"); }), 76);
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\LDIR\\SECRET"); }), 76);
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(1, "C:\\OUT\\NEW"); }), 76);
     // Saving under the link's own name neither writes through it nor destroys it.
-    EXPECT_EQ(codeOf([&] { save(files_, "C:\\TI\\DTA\\LINK", "overwritten"); }), 75);
+    EXPECT_EQ(errorCodeOf([&] { save(files_, "C:\\TI\\DTA\\LINK", "overwritten"); }), 75);
     EXPECT_TRUE(fs::is_symlink(data() / "LINK"));
     EXPECT_EQ(readHostFile(outside / "SECRET"), "secret");
     EXPECT_EQ(hostNames(outside), std::set<std::string>{"SECRET"});
-    EXPECT_EQ(codeOf([&] { (void)files_.findEntries("C:\\TI\\DTA\\*.*"); }), 0);
+    EXPECT_EQ(errorCodeOf([&] { (void)files_.findEntries("C:\\TI\\DTA\\*.*"); }), 0);
     for (const DirectoryEntry& entry : files_.findEntries("C:\\*.*")) EXPECT_NE(entry.name, "OUT");
     fs::remove_all(outside);
 }
@@ -180,8 +173,8 @@ TEST_F(DosFileSystemTest, SymbolicLinksAreNeverFollowed) {
 TEST_F(DosFileSystemTest, HiddenAndNonDosHostNamesAreNotOnTheDrive) {
     writeHostFile(data() / ".hidden", "h");
     writeHostFile(data() / "long_name.txt", "l");
-    EXPECT_EQ(codeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\.HIDDEN"); }), 64);
-    EXPECT_EQ(codeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LONG_NAM.TXT"); }), 53);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\.HIDDEN"); }), 64);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(1, "C:\\TI\\DTA\\LONG_NAM.TXT"); }), 53);
     EXPECT_EQ(files_.findEntries("C:\\TI\\DTA\\*.*"),
               (std::vector<DirectoryEntry>{{".", true}, {"..", true}}));
 }
@@ -189,20 +182,21 @@ TEST_F(DosFileSystemTest, HiddenAndNonDosHostNamesAreNotOnTheDrive) {
 TEST_F(DosFileSystemTest, ChannelRules) {
     writeHostFile(data() / "A", "a");
     files_.openInput(2, "C:\\TI\\DTA\\A");
-    EXPECT_EQ(codeOf([&] { files_.openInput(2, "C:\\TI\\DTA\\A"); }), 55);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(2, "C:\\TI\\DTA\\A"); }), 55);
     EXPECT_TRUE(files_.isOpen(2)) << "a refused open leaves the channel as it was";
     EXPECT_EQ(files_.readByte(2), 'a');
-    EXPECT_EQ(codeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\a"); }), 55) << "open on the other channel";
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\a"); }), 55)
+        << "open on the other channel";
     EXPECT_FALSE(files_.isOpen(1));
     files_.closeChannel(2);
     files_.closeChannel(2);  // not open: left alone
     files_.closeChannel(1);
 
     files_.openOutput(1, "C:\\TI\\DTA\\NEW");
-    EXPECT_EQ(codeOf([&] { files_.openOutput(2, "C:\\TI\\DTA\\NEW"); }), 55);
-    EXPECT_EQ(codeOf([&] { (void)files_.readByte(1); }), 5);
-    EXPECT_EQ(codeOf([&] { files_.openInput(0, "C:\\TI\\DTA\\A"); }), 5);
-    EXPECT_EQ(codeOf([&] { files_.openInput(DosFileSystem::kChannelCount + 1, "C:\\TI\\DTA\\A"); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(2, "C:\\TI\\DTA\\NEW"); }), 55);
+    EXPECT_EQ(errorCodeOf([&] { (void)files_.readByte(1); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(0, "C:\\TI\\DTA\\A"); }), 5);
+    EXPECT_EQ(errorCodeOf([&] { files_.openInput(DosFileSystem::kChannelCount + 1, "C:\\TI\\DTA\\A"); }), 5);
     files_.closeChannel(1);
 }
 
@@ -216,7 +210,7 @@ TEST_F(DosFileSystemTest, OpenOutputAndCloseEmptiesAnExistingFile) {
 TEST_F(DosFileSystemTest, ReadOnlyFileIsNotReplaced) {
     writeHostFile(data() / "KEEP", "keep");
     fs::permissions(data() / "KEEP", fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_EQ(codeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\KEEP"); }), 75);
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(1, "C:\\TI\\DTA\\KEEP"); }), 75);
     EXPECT_EQ(readHostFile(data() / "KEEP"), "keep");
 }
 
@@ -246,7 +240,7 @@ TEST_F(DosFileSystemTest, FailedWriteLeavesTheOldFileExactlyAsItWas) {
         DosFileSystem files(drive_, std::nullopt, writeUntilFull);
         roomBytes = 5000;
         failureErrno = c.hostErrno;
-        const int code = codeOf([&] { save(files, "C:\\TI\\DTA\\OLD", std::string(c.bytes, '7')); });
+        const int code = errorCodeOf([&] { save(files, "C:\\TI\\DTA\\OLD", std::string(c.bytes, '7')); });
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(files.isOpen(1), !c.closedByTheFailure);
         // What error recovery does with a channel left open.
@@ -286,7 +280,7 @@ TEST_F(DosFileSystemTest, NulSwallowsOutputAndReadsEmpty) {
     save(files_, "C:\\TI\\DTA\\nul.txt", "gone");
     EXPECT_EQ(load("C:\\TI\\DTA\\NUL"), "");
     EXPECT_TRUE(hostNames(data()).empty());
-    EXPECT_EQ(codeOf([&] { files_.openOutput(1, "C:\\TI\\NOPE\\NUL"); }), 76) << "the folder must exist";
+    EXPECT_EQ(errorCodeOf([&] { files_.openOutput(1, "C:\\TI\\NOPE\\NUL"); }), 76) << "the folder must exist";
 }
 
 TEST_F(DosFileSystemTest, PrinterWritesToItsHostPathAndReportsItsFaults) {
@@ -303,16 +297,16 @@ TEST_F(DosFileSystemTest, PrinterWritesToItsHostPathAndReportsItsFaults) {
     const fs::path pipe = drive_ / ".." / (drive_.filename().string() + "-pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     DosFileSystem unread(drive_, pipe);
-    EXPECT_EQ(codeOf([&] { save(unread, "C:\\TI\\DTA\\PRN", "x"); }), 24);
+    EXPECT_EQ(errorCodeOf([&] { save(unread, "C:\\TI\\DTA\\PRN", "x"); }), 24);
     fs::remove(pipe);
 
     DosFileSystem full(drive_, "/dev/full");
-    EXPECT_EQ(codeOf([&] { save(full, "C:\\TI\\DTA\\LPT2", "x"); }), 27);
+    EXPECT_EQ(errorCodeOf([&] { save(full, "C:\\TI\\DTA\\LPT2", "x"); }), 27);
 
     DosFileSystem faulty(drive_, "/dev/null", writeUntilFull);
     roomBytes = 0;
     failureErrno = EIO;
-    EXPECT_EQ(codeOf([&] { save(faulty, "C:\\TI\\DTA\\PRN", "x"); }), 25);
+    EXPECT_EQ(errorCodeOf([&] { save(faulty, "C:\\TI\\DTA\\PRN", "x"); }), 25);
     faulty.closeAll();
 }
 
@@ -328,16 +322,16 @@ TEST_F(DosFileSystemTest, FindsEntriesDotsFirstThenInDosOrder) {
               (std::vector<DirectoryEntry>{{"AUTO.A", false}, {"AUTO.B", false}}));
     EXPECT_EQ(files_.findEntries("C:\\*.*"), (std::vector<DirectoryEntry>{{"TI", true}}))
         << "the root has no dots";
-    EXPECT_EQ(codeOf([&] { (void)files_.findEntries("C:\\TI\\NOPE\\*.*"); }), 53);
-    EXPECT_EQ(codeOf([&] { (void)files_.findEntries("C:\\TI\\DTA\\X*.*"); }), 53);
-    EXPECT_EQ(codeOf([&] { (void)files_.findEntries("Q:\\*.*"); }), 68);
+    EXPECT_EQ(errorCodeOf([&] { (void)files_.findEntries("C:\\TI\\NOPE\\*.*"); }), 53);
+    EXPECT_EQ(errorCodeOf([&] { (void)files_.findEntries("C:\\TI\\DTA\\X*.*"); }), 53);
+    EXPECT_EQ(errorCodeOf([&] { (void)files_.findEntries("Q:\\*.*"); }), 68);
     EXPECT_GT(files_.freeBytes(), 0u);
 }
 
 TEST_F(DosFileSystemTest, MissingDriveFolderIsADiskNotReady) {
     DosFileSystem gone(drive_ / "not-there", std::nullopt);
-    EXPECT_EQ(codeOf([&] { gone.openInput(1, "C:\\TI\\DTA\\X"); }), 71);
-    EXPECT_EQ(codeOf([&] { gone.openOutput(1, "C:\\X"); }), 71);
+    EXPECT_EQ(errorCodeOf([&] { gone.openInput(1, "C:\\TI\\DTA\\X"); }), 71);
+    EXPECT_EQ(errorCodeOf([&] { gone.openOutput(1, "C:\\X"); }), 71);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files/dos_path.h"
+#include "support/screen_text.h"
 
 namespace korvalen {
 namespace {
@@ -15,12 +16,7 @@ std::string joined(const std::vector<std::string>& directories) {
 }
 
 int codeOf(std::string_view path, Wildcards wildcards = Wildcards::kRefused) {
-    try {
-        (void)parseDosPath(path, wildcards);
-    } catch (const SystemError& error) {
-        return error.code;
-    }
-    return 0;
+    return testing::errorCodeOf([&] { (void)parseDosPath(path, wildcards); });
 }
 
 TEST(DosPath, ResolvesAcceptedPaths) {
