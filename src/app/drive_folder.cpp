@@ -13,12 +13,14 @@ std::filesystem::path defaultDriveFolder() {
     } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
         base = std::filesystem::path(home) / ".local" / "share";
     } else {
-        throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; give the drive folder with --drive-c DIR");
+        throw std::runtime_error(
+            "neither XDG_DATA_HOME nor HOME is set; give the drive folder with --drive-c DIR");
     }
     const std::filesystem::path drive = base / "korvalen" / "drive_c";
     std::error_code error;
     std::filesystem::create_directories(drive / "TI" / "DTA", error);
-    if (error) throw std::runtime_error("cannot create " + (drive / "TI" / "DTA").string() + ": " + error.message());
+    if (error)
+        throw std::runtime_error("cannot create " + (drive / "TI" / "DTA").string() + ": " + error.message());
     return drive;
 }
 

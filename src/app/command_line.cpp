@@ -1,0 +1,108 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+#include "export/export_format.h"
+#include "platform/port/port_address.h"
+
+namespace korvalen {
+
+namespace {
+
+void settleMenuProgramOptions(const std::string& display, const std::string& portBase,
+                              const std::string& clock, Options& options) {
+    options.display = display == "headless" ? Options::Display::kHeadless : Options::Display::kWindow;
+    if (!portBase.empty()) {
+        try {
+            options.portBase = parsePortAddress(portBase);
+        } catch (const std::invalid_argument& error) {
+            throw BadOptions(std::string("--port-base: ") + error.what());
+        }
+    }
+    if (!clock.empty()) {
+        LocalTime time;
+        if (!parseClockSetting(clock, time)) throw BadOptions("--clock: expected YYYY-MM-DDTHH:MM:SS[.ff]");
+        options.clock = time;
+    }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    Options& options = result.options;
+    CLI::App app{"KORVALEN: capture and inspect an 8-bit signal on the parallel port", "korvalen"};
+    app.set_version_flag("--version", std::string("korvalen ") + KORVALEN_VERSION);
+
+    std::string display = "window";
+    app.add_option("--display", display, "window or headless")->check(CLI::IsMember({"window", "headless"}));
+    app.add_option("--drive-c", options.driveC,
+                   "host folder that stands for drive C: (default: $XDG_DATA_HOME/korvalen/drive_c)");
+    app.add_option("--port", options.port, "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE]")
+        ->default_str("auto");
+    std::string portBase;
+    app.add_option("--port-base", portBase, "stands in for the firmware's record of the first parallel port");
+    app.add_option("--printer", options.printer, "device or file that the printer device writes to");
+    std::string clock;
+    app.add_option("--clock", clock, "a fixed clock: YYYY-MM-DDTHH:MM:SS[.ff]");
+    auto* keys = app.add_option("--keys", options.keys, "headless: the key script");
+    app.add_option("--keys-file", options.keysFile, "headless: a file holding the key script")
+        ->excludes(keys);
+    app.add_option("--dump", options.dumpFolder, "headless: where screen dumps go");
+    app.add_option("--delay-step-ns", options.delayStepNs,
+                   "real-time length of one step of the Z delay, in ns (default 1000)")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
+
+    ExportOptions& exportOptions = result.exportOptions;
+    std::string exportFormat;
+    std::string exportOrder = "slots";
+    CLI::App* exportCommand = app.add_subcommand(
+        "export",
+        "turn capture files into VCD, sigrok session (sr), CSV or PNG files; INPUT may be a folder");
+    exportCommand->add_option("--format", exportFormat, "the kind of file to write")
+        ->required()
+        ->check(CLI::IsMember(exportFormatsByName()));
+    exportCommand->add_option("--rate", exportOptions.sampleRateHz,
+                              "samples per second, for the time axis (default 100000)");
+    exportCommand
+        ->add_option("--order", exportOrder,
+                     "slots: 0..12799 as stored (default); time: from the stop position round the ring")
+        ->check(CLI::IsMember(sampleOrdersByName()));
+    exportCommand->add_option("--output-dir", exportOptions.outputDir,
+                              "folder for the outputs of several INPUTs");
+    exportCommand->add_flag("--no-vector", exportOptions.vcdWiresOnly,
+                            "vcd: wires only, for readers that take no 8-bit vector (sigrok-cli, PulseView)");
+    exportCommand
+        ->add_option(
+            "files", exportOptions.files,
+            "INPUT... [OUTPUT]: OUTPUT (with the format's extension, or - for standard output) follows a "
+            "single INPUT; by default each output is INPUT plus the extension")
+        ->required()
+        ->type_name("");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& printedAndDone) {
+        // --help and --version: what CLI11 would print, kept for the caller.
+        std::ostringstream out;
+        std::ostringstream err;
+        (void)app.exit(printedAndDone, out, err);
+        result.command = CommandLine::Command::kPrinted;
+        result.printed = out.str();
+        return result;
+    } catch (const CLI::ParseError& error) {
+        throw BadOptions(error.what());
+    }
+
+    if (*exportCommand) {
+        result.command = CommandLine::Command::kExport;
+        exportOptions.format = exportFormatsByName().at(exportFormat);
+        exportOptions.order = sampleOrdersByName().at(exportOrder);
+        return result;
+    }
+    settleMenuProgramOptions(display, portBase, clock, options);
+    return result;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace korvalen {
+namespace {
+
+CommandLine parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "korvalen");
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, MenuProgramOptionsAreSettled) {
+    const CommandLine line = parse({"--display", "headless", "--port-base", "0xD010", "--clock",
+                                    "2026-12-21T10:20:30.50", "--keys", "Q"});
+    ASSERT_EQ(line.command, CommandLine::Command::kMenuProgram);
+    EXPECT_EQ(line.options.display, Options::Display::kHeadless);
+    EXPECT_EQ(line.options.portBase, std::uint16_t{0xD010});
+    ASSERT_TRUE(line.options.clock.has_value());
+    EXPECT_EQ(line.options.keys, "Q");
+}
+
+TEST(CommandLine, ExportTakesItsFormatAndFiles) {
+    const CommandLine line = parse({"export", "--format", "csv", "--order", "time", "A.TXT", "a.csv"});
+    ASSERT_EQ(line.command, CommandLine::Command::kExport);
+    EXPECT_EQ(line.exportOptions.format, ExportFormat::kCsv);
+    EXPECT_EQ(line.exportOptions.order, SampleOrder::kTime);
+    EXPECT_EQ(line.exportOptions.files, (std::vector<std::string>{"A.TXT", "a.csv"}));
+}
+
+TEST(CommandLine, HelpAndVersionAreTextForStdout) {
+    const CommandLine version = parse({"--version"});
+    ASSERT_EQ(version.command, CommandLine::Command::kPrinted);
+    EXPECT_EQ(version.printed.rfind("korvalen ", 0), 0u) << version.printed;
+    const CommandLine help = parse({"export", "--help"});
+    ASSERT_EQ(help.command, CommandLine::Command::kPrinted);
+    EXPECT_NE(help.printed.find("--format"), std::string::npos) << help.printed;
+}
+
+TEST(CommandLine, RefusesWhatCannotWork) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--display", "tv"},
+        {"--port-base", "0x10000"},
+        {"--clock", "yesterday"},
+        {"--keys", "Q", "--keys-file", "k.txt"},
+        {"--delay-step-ns", "-1"},
+        {"--frobnicate"},
+        {"export", "--format", "wav", "A.TXT"},
+        {"export", "A.TXT"},
+    };
+    for (const auto& words : cases) {
+        std::string joined;
+        for (const auto& word : words) joined += word + " ";
+        EXPECT_THROW((void)parse(words), BadOptions) << joined;
+    }
+}
+
+}  // namespace
+}  // namespace korvalen
