@@ -10,6 +10,12 @@ namespace korvalen {
 
 namespace {
 
+constexpr const char* kLicenceNotice =
+    "Copyright (C) 2026 the KORVALEN developers\n"
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.";
+
 void settleMenuProgramOptions(const std::string& display, const std::string& portBase,
                               const std::string& clock, Options& options) {
     options.display = display == "headless" ? Options::Display::kHeadless : Options::Display::kWindow;
@@ -33,7 +39,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     Options& options = result.options;
     CLI::App app{"KORVALEN: capture and inspect an 8-bit signal on the parallel port", "korvalen"};
-    app.set_version_flag("--version", std::string("korvalen ") + KORVALEN_VERSION);
+    app.set_version_flag("--version", std::string("korvalen ") + KORVALEN_VERSION + "\n" + kLicenceNotice);
 
     std::string display = "window";
     app.add_option("--display", display, "window or headless")->check(CLI::IsMember({"window", "headless"}));

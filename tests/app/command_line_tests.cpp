@@ -37,6 +37,7 @@ TEST(CommandLine, HelpAndVersionAreTextForStdout) {
     const CommandLine version = parse({"--version"});
     ASSERT_EQ(version.command, CommandLine::Command::kPrinted);
     EXPECT_EQ(version.printed.rfind("korvalen ", 0), 0u) << version.printed;
+    EXPECT_NE(version.printed.find("License GPL-3.0-or-later"), std::string::npos) << version.printed;
     const CommandLine help = parse({"export", "--help"});
     ASSERT_EQ(help.command, CommandLine::Command::kPrinted);
     EXPECT_NE(help.printed.find("--format"), std::string::npos) << help.printed;
