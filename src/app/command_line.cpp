@@ -77,8 +77,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember(sampleOrdersByName()));
     exportCommand->add_option("--output-dir", exportOptions.outputDir,
                               "folder for the outputs of several INPUTs");
-    exportCommand->add_flag("--no-vector", exportOptions.vcdWiresOnly,
-                            "vcd: wires only, for readers that take no 8-bit vector (sigrok-cli, PulseView)");
+    auto* vector = exportCommand->add_flag("--vector")
+                       ->description("vcd: add the 8-bit SAMPLE vector, for viewers that read it (GTKWave)");
+    auto* noVector = exportCommand->add_flag("--no-vector")
+                         ->description("vcd: the eight wires only, which every reader takes (the default)")
+                         ->excludes(vector);
     exportCommand
         ->add_option(
             "files", exportOptions.files,
@@ -105,6 +108,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.command = CommandLine::Command::kExport;
         exportOptions.format = exportFormatsByName().at(exportFormat);
         exportOptions.order = sampleOrdersByName().at(exportOrder);
+        if (vector->count() > 0) exportOptions.vcdVector = VcdVector::kIncluded;
+        if (noVector->count() > 0) exportOptions.vcdVector = VcdVector::kLeftOut;
         return result;
     }
     settleMenuProgramOptions(display, portBase, clock, options);

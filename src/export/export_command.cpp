@@ -32,8 +32,7 @@ void report(const std::string& message) {
 [[nodiscard]] std::string exportedBytes(const OrderedCapture& capture, const ExportOptions& options) {
     switch (options.format) {
         case ExportFormat::kVcd:
-            return vcdFile(capture, options.sampleRateHz,
-                           options.vcdWiresOnly ? VcdVector::kLeftOut : VcdVector::kIncluded);
+            return vcdFile(capture, options.sampleRateHz, options.vcdVector.value_or(VcdVector::kLeftOut));
         case ExportFormat::kSigrokSession:
             return sigrokSessionFile(capture, options.sampleRateHz);
         case ExportFormat::kCsv:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "export/vcd_writer.h"
+
 namespace korvalen {
 
 enum class ExportFormat {
@@ -31,7 +33,8 @@ struct ExportOptions {
     ExportFormat format = ExportFormat::kVcd;
     std::uint64_t sampleRateHz = kDefaultSampleRateHz;
     SampleOrder order = SampleOrder::kSlots;
-    bool vcdWiresOnly = false;  // --no-vector
+    // --vector or --no-vector as given; the wires only when neither is.
+    std::optional<VcdVector> vcdVector;
     // INPUT... as given; a second name ending in the format's extension (or "-")
     // is the OUTPUT of a single INPUT.
     std::vector<std::string> files;

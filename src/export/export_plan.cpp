@@ -56,8 +56,10 @@ std::optional<std::string> exportOptionsProblem(const ExportOptions& options) {
     if (options.sampleRateHz < 1 || options.sampleRateHz > kMaxSampleRateHz) {
         return "--rate must be from 1 to " + std::to_string(kMaxSampleRateHz) + " Hz";
     }
-    if (options.vcdWiresOnly && options.format != ExportFormat::kVcd)
-        return "--no-vector is for --format vcd only";
+    if (options.vcdVector && options.format != ExportFormat::kVcd) {
+        return std::string(*options.vcdVector == VcdVector::kIncluded ? "--vector" : "--no-vector") +
+               " is for --format vcd only";
+    }
     if (options.outputDir && !std::filesystem::is_directory(*options.outputDir)) {
         return "--output-dir: " + options.outputDir->string() + " is not a folder";
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Value Change Dump for GTKWave and the like: one wire per input line, named
-// after its pin, and the whole sample as an 8-bit vector, with the capture's
-// label in the header. Sample k of the export order is at time k / rate.
+// Value Change Dump: one wire per input line, named after its pin, and on
+// request the whole sample as an 8-bit vector, with the capture's label in the
+// header. Sample k of the export order is at time k / rate.
 
 #include <cstdint>
 #include <string>
@@ -11,10 +11,11 @@ namespace korvalen {
 class OrderedCapture;
 
 // libsigrok 0.5 (sigrok-cli, PulseView) stops reading a VCD at its first
-// multi-bit value, so the vector can be left out for those readers.
+// multi-bit value and imports nothing, without a word; so the vector is only
+// written for the viewers that read it (GTKWave) when asked for.
 enum class VcdVector {
-    kIncluded = 0,
-    kLeftOut = 1,
+    kLeftOut = 0,
+    kIncluded = 1,
 };
 
 // A VCD counts time in a unit of 1, 10 or 100 s, ms, us, ns, ps or fs. This is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,23 @@ TEST(CommandLine, ExportTakesItsFormatAndFiles) {
     EXPECT_EQ(line.exportOptions.files, (std::vector<std::string>{"A.TXT", "a.csv"}));
 }
 
+TEST(CommandLine, VcdHoldsTheWiresOnlyUnlessTheVectorIsAskedFor) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::optional<VcdVector> vector;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"--vector"}, VcdVector::kIncluded},
+        {{"--no-vector"}, VcdVector::kLeftOut},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"export", "--format", "vcd", "A.TXT"};
+        words.insert(words.end(), c.flags.begin(), c.flags.end());
+        EXPECT_EQ(parse(words).exportOptions.vcdVector, c.vector) << words.back();
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAreTextForStdout) {
     const CommandLine version = parse({"--version"});
     ASSERT_EQ(version.command, CommandLine::Command::kPrinted);
@@ -53,6 +71,7 @@ TEST(CommandLine, RefusesWhatCannotWork) {
         {"--frobnicate"},
         {"export", "--format", "wav", "A.TXT"},
         {"export", "A.TXT"},
+        {"export", "--format", "vcd", "--vector", "--no-vector", "A.TXT"},
     };
     for (const auto& words : cases) {
         std::string joined;

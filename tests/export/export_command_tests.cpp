@@ -92,7 +92,7 @@ TEST(ExportCommand, SigrokCliReadsBackExactlyTheSamplesInBothOrders) {
     const Case cases[] = {
         {{"--format", "sr", "--rate", "250000"}, "slots.sr", "-i", "; Samplerate: 250 kHz", 0},
         {{"--format", "sr", "--order", "time"}, "time.sr", "-i", "; Samplerate: 100 kHz", 5000},
-        {{"--format", "vcd", "--no-vector"}, "slots.vcd", "-I vcd -i", "META samplerate: 100000", 0},
+        {{"--format", "vcd"}, "slots.vcd", "-I vcd -i", "META samplerate: 100000", 0},
         {{"--format", "vcd", "--no-vector", "--order", "time", "--rate", "1000000"},
          "time.vcd",
          "-I vcd -i",
@@ -266,6 +266,7 @@ TEST(ExportCommand, BadOptionsExitWithStatusTwoAndOneLine) {
         {"export", "--format", "vcd", "--rate", "fast", "CAPTURE"},
         {"export", "--format", "png", "CAPTURE", "-"},
         {"export", "--format", "csv", "--no-vector", "CAPTURE"},
+        {"export", "--format", "sr", "--vector", "CAPTURE"},
         {"export", "--format", "csv", "--output-dir", "/nonexistent/korvalen", "CAPTURE"},
         {"export", "--format", "csv", "A", "B", "out.csv"},
     };

@@ -69,7 +69,9 @@ TEST(ExportPlan, OptionsThatCannotWorkAreRefusedWithAReason) {
         return options;
     };
     auto wiresOnlyCsv = optionsFor(ExportFormat::kCsv, {"AUTO.A"});
-    wiresOnlyCsv.vcdWiresOnly = true;
+    wiresOnlyCsv.vcdVector = VcdVector::kLeftOut;
+    auto vectorPng = optionsFor(ExportFormat::kPng, {"AUTO.A"});
+    vectorPng.vcdVector = VcdVector::kIncluded;
     struct Case {
         ExportOptions options;
         std::string problem;
@@ -81,6 +83,7 @@ TEST(ExportPlan, OptionsThatCannotWorkAreRefusedWithAReason) {
         {withRate(optionsFor(ExportFormat::kVcd, {"AUTO.A"}), kMaxSampleRateHz + 1),
          "--rate must be from 1 to 1000000000000 Hz"},
         {wiresOnlyCsv, "--no-vector is for --format vcd only"},
+        {vectorPng, "--vector is for --format vcd only"},
         {withOutputDir(optionsFor(ExportFormat::kVcd, {"AUTO.A"}), folder / "none"),
          "--output-dir: " + (folder / "none").string() + " is not a folder"},
         {withOutputDir(optionsFor(ExportFormat::kVcd, {"AUTO.A", "a.vcd"}), folder.path()),
