@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <initializer_list>
 #include <sstream>
 
 #include "export/export_format.h"
@@ -15,6 +16,20 @@ constexpr const char* kLicenceNotice =
     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.";
+
+// A key script and dumps belong to a headless run: in a window the keys come
+// from the keyboard, and an option that would do nothing there is refused
+// rather than ignored.
+void refuseHeadlessOnlyOptionsInAWindow(const std::string& display,
+                                        std::initializer_list<const CLI::Option*> headlessOnly) {
+    if (display == "headless") return;
+    for (const CLI::Option* option : headlessOnly) {
+        if (option->count() > 0) {
+            throw BadOptions(option->get_name() +
+                             " is for --display headless; the window takes its keys from the keyboard");
+        }
+    }
+}
 
 void settleMenuProgramOptions(const std::string& display, const std::string& portBase,
                               const std::string& clock, Options& options) {
@@ -53,9 +68,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string clock;
     app.add_option("--clock", clock, "a fixed clock: YYYY-MM-DDTHH:MM:SS[.ff]");
     auto* keys = app.add_option("--keys", options.keys, "headless: the key script");
-    app.add_option("--keys-file", options.keysFile, "headless: a file holding the key script")
-        ->excludes(keys);
-    app.add_option("--dump", options.dumpFolder, "headless: where screen dumps go");
+    auto* keysFile =
+        app.add_option("--keys-file", options.keysFile, "headless: a file holding the key script")
+            ->excludes(keys);
+    auto* dump = app.add_option("--dump", options.dumpFolder, "headless: where screen dumps go");
     app.add_option("--delay-step-ns", options.delayStepNs,
                    "real-time length of one step of the Z delay, in ns (default 1000)")
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
@@ -112,6 +128,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (noVector->count() > 0) exportOptions.vcdVector = VcdVector::kLeftOut;
         return result;
     }
+    refuseHeadlessOnlyOptionsInAWindow(display, {keys, keysFile, dump});
     settleMenuProgramOptions(display, portBase, clock, options);
     return result;
 }

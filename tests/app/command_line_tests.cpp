@@ -80,5 +80,25 @@ TEST(CommandLine, RefusesWhatCannotWork) {
     }
 }
 
+// A window would play no script and write no dump: saying so beats ignoring them.
+TEST(CommandLine, KeyScriptsAndDumpsAreRefusedWithAWindow) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--keys", "Q"},
+        {"--display", "window", "--keys-file", "keys.txt"},
+        {"--dump", "/tmp"},
+    };
+    for (const auto& words : cases) {
+        try {
+            (void)parse(words);
+            ADD_FAILURE() << words[words.size() - 2] << " was accepted";
+        } catch (const BadOptions& error) {
+            EXPECT_EQ(std::string(error.what()), words[words.size() - 2] +
+                                                     " is for --display headless; the window takes its keys "
+                                                     "from the keyboard");
+        }
+    }
+    EXPECT_NO_THROW((void)parse({"--display", "headless", "--keys", "Q", "--dump", "/tmp"}));
+}
+
 }  // namespace
 }  // namespace korvalen

@@ -103,6 +103,7 @@ TEST(MenuEndToEnd, BadOptionsExitWithStatusTwo) {
         {"--display", "headless", "--port", "serial"},
         {"--display", "headless", "--port-base", "0x12345"},
         {"--no-such-option"},
+        {"--keys", "Q"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.back());
