@@ -1,16 +1,20 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build deps bench fuzz tidy clean format
+.PHONY: run test configure build deps bench fuzz tidy clean format
 
 ARGS ?=
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake --preset release
+
+build: configure
 	cmake --build --preset release
 
-run: build
+# Only the program: the tests and the benchmarks wait for `make test` and `make bench`.
+run: configure
+	cmake --build --preset release --target korvalen
 	./build/release/src/korvalen $(ARGS)
 
 test: deps
