@@ -1,7 +1,11 @@
-# The two commands of the README: `make run` and `make test`.
-.PHONY: run test configure build deps bench fuzz tidy clean format
+# The commands of the README: `make run`, `make test`, `make install`, `make package`.
+.PHONY: run test configure build deps bench fuzz tidy clean format install uninstall package
 
+.DEFAULT_GOAL := build
 ARGS ?=
+# Where `make install` puts the program; DESTDIR stages it under another root.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +28,22 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Configures only a tree that is not there yet, so that `sudo make install` after
+# `make` leaves the build tree as its owner made it.
+install:
+	@[ -f build/release/build.ninja ] || $(MAKE) configure
+	cmake --build --preset release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# Removes what `make install` put there: the files of data/installed_files.txt.
+uninstall:
+	@while read -r file; do rm -fv "$(DESTDIR)$(PREFIX)/$$file"; done < data/installed_files.txt
+	@rmdir "$(DESTDIR)$(PREFIX)/share/doc/korvalen" 2>/dev/null || true
+
+# build/release/korvalen_VERSION_amd64.deb
+package: build
+	cd build/release && cpack
 
 bench: build
 	./build/release/bench/korvalen_bench

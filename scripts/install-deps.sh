@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libsdl2-dev libx11-dev libzip-dev
   console-setup-linux
   xvfb xdotool x11-apps imagemagick sigrok-cli
+  librsvg2-bin groff-base desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,41 @@
+# Shared by the install tests: the files under an installed prefix must be
+# exactly those of data/installed_files.txt, and the program installed there
+# must run and capture as the program in the build tree does.
+
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+
+# expect_layout PREFIX_DIR LIST
+expect_layout() {
+  local found
+  found=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+  if [[ "$found" != "$(LC_ALL=C sort "$2")" ]]; then
+    diff <(LC_ALL=C sort "$2") <(printf '%s\n' "$found") >&2 || true
+    fail "the files installed under $1 are not those of $2 (< listed, > installed)"
+  fi
+}
+
+# A D capture of 20,000 ramp samples saved as RUN1, headless, by BINARY into DRIVE.
+capture_with() {
+  local binary=$1 drive=$2
+  mkdir -p "$drive/TI/DTA"
+  "$binary" --display headless --port sim:ramp --clock 2026-12-20T09:30:15 --drive-c "$drive" \
+    --keys 'D{samples 20000}x{Enter}{Enter}SRUN1{Enter}Q' </dev/null ||
+    fail "$binary: the headless capture failed"
+  [[ -f "$drive/TI/DTA/RUN1" ]] || fail "$binary: the capture was not saved"
+}
+
+# expect_installed_program_works INSTALLED_BINARY BUILT_BINARY VERSION SCRATCH
+expect_installed_program_works() {
+  local installed=$1 built=$2 version=$3 scratch=$4
+  local printed
+  printed=$("$installed" --version) || fail "$installed --version failed"
+  [[ "$(head -n 1 <<<"$printed")" == "korvalen $version" ]] || fail "$installed --version printed: $printed"
+  grep -q 'GPL-3.0-or-later' <<<"$printed" || fail "$installed --version names no licence: $printed"
+  capture_with "$installed" "$scratch/installed_drive"
+  capture_with "$built" "$scratch/built_drive"
+  cmp "$scratch/installed_drive/TI/DTA/RUN1" "$scratch/built_drive/TI/DTA/RUN1" ||
+    fail "the installed program saved another capture than the built one"
+}
