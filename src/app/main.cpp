@@ -2,14 +2,12 @@
 // the program in the chosen frontend.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/drive_folder.h"
+#include "app/key_script_file.h"
 #include "app/options.h"
 #include "export/export_command.h"
 #include "platform/console.h"
@@ -32,13 +30,7 @@ constexpr int kBadOptions = 2;
 }
 
 std::string readKeyScript(const Options& options) {
-    if (!options.keysFile) return options.keys;
-    std::ifstream in(*options.keysFile, std::ios::binary);
-    if (!in) badOption("cannot read the key script " + options.keysFile->string());
-    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // A script file may end with a line break that nobody meant as a key.
-    while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
-    return script;
+    return options.keysFile ? korvalen::readKeyScriptFile(*options.keysFile) : options.keys;
 }
 
 int runWith(const Options& options) {

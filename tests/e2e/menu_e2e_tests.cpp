@@ -1,6 +1,7 @@
 // The program as a user meets it, run headless with a key script.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/headless_run.h"
 
@@ -26,8 +27,9 @@ TEST(MenuEndToEnd, MenuDumpShowsTheMenuRowsModeAndCursor) {
     EXPECT_EQ(rows[10], "               V --- VIEW DATA FROM BUFFER 1 " + std::string(35, ' '));
     EXPECT_EQ(rows[19], "               P --- CHANGE AUTO-SAVE CHECK-NUMBER " + std::string(29, ' '));
     EXPECT_EQ(rows[23], "               CHOOSE ONE: " + std::string(53, ' '));
-    EXPECT_EQ(run.readDump("m.json"),
-              "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": null}\n");
+    EXPECT_EQ(
+        run.readDump("m.json"),
+        "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": null}\n");
     const std::string png = run.readDump("m.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -71,8 +73,13 @@ TEST(MenuEndToEnd, FailuresShowTheErrorScreenAndAKeyReturnsToTheMenu) {
         const char* codeRow;
     };
     const Case cases[] = {
-        {"load of a missing file", "LNOSUCH{Enter}{shot error}x{shot menu}Q", {}, "   THERE IS AN ERROR NUMBER  53 "},
-        {"registers past FFFFh", "D{shot error}x{shot menu}Q", {"--port-base", "0xFFFF"},
+        {"load of a missing file",
+         "LNOSUCH{Enter}{shot error}x{shot menu}Q",
+         {},
+         "   THERE IS AN ERROR NUMBER  53 "},
+        {"registers past FFFFh",
+         "D{shot error}x{shot menu}Q",
+         {"--port-base", "0xFFFF"},
          "   THERE IS AN ERROR NUMBER  6 "},
     };
     for (const Case& c : cases) {
@@ -96,7 +103,14 @@ TEST(MenuEndToEnd, HighPortBaseSamplesNormally) {
 }
 
 TEST(MenuEndToEnd, BadOptionsExitWithStatusTwo) {
+    const HeadlessRun folders;
+    const std::string fifo = (folders.drive() / "FIFO").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> cases = {
+        // Special files are refused at once, never read: these would spin, wait or fill the memory.
+        {"--display", "headless", "--port", "sim:file:/dev/zero"},
+        {"--display", "headless", "--port", "sim:file:" + fifo},
+        {"--display", "headless", "--keys-file", "/dev/zero"},
         {"--display", "sideways"},
         {"--clock", "yesterday"},
         {"--display", "headless", "--keys", "{Nope}"},
@@ -107,10 +121,12 @@ TEST(MenuEndToEnd, BadOptionsExitWithStatusTwo) {
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.back());
-        const auto result = HeadlessRun::runRaw(arguments);
+        const auto result = HeadlessRun::runRaw(arguments, std::chrono::seconds(20));
+        EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.status, 2);
         EXPECT_FALSE(result.stderrText.empty());
-        EXPECT_EQ(result.stderrText.find('\n'), result.stderrText.size() - 1) << "one line: " << result.stderrText;
+        EXPECT_EQ(result.stderrText.find('\n'), result.stderrText.size() - 1)
+            << "one line: " << result.stderrText;
     }
 }
 

@@ -2,6 +2,7 @@
 // and sigrok-cli on what it writes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -253,6 +254,20 @@ TEST(ExportCommand, PngPagesAreTheTraceViewsPagesAtRateOne) {
         ASSERT_EQ(shown.rgb.size(), pageBytes);
         EXPECT_TRUE(std::equal(shown.rgb.begin(), shown.rgb.end(),
                                picture.rgb.begin() + static_cast<std::ptrdiff_t>(page * pageBytes)));
+    }
+}
+
+TEST(ExportCommand, SpecialFilesAreRefusedAtOnceAsTheLoadCommandRefusesThem) {
+    const TemporaryFolder folder;
+    const std::string fifo = (folder / "FIFO").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(input);
+        const auto result =
+            HeadlessRun::runRaw({"export", "--format", "csv", input, "-"}, std::chrono::seconds(20));
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.stderrText, "korvalen: " + input + ": File not found (53)\n");
     }
 }
 

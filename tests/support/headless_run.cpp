@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace korvalen::testing {
 
@@ -34,9 +36,10 @@ HeadlessRun::~HeadlessRun() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-RunResult HeadlessRun::run(const std::string& keys, const std::vector<std::string>& extraOptions) {
-    std::vector<std::string> arguments{"--display", "headless", "--drive-c", drive_.string(), "--dump",
-                                       dumps_.string(), "--keys", keys};
+std::vector<std::string> HeadlessRun::arguments(const std::string& keys,
+                                                const std::vector<std::string>& extraOptions) const {
+    std::vector<std::string> arguments{"--display", "headless",      "--drive-c", drive_.string(),
+                                       "--dump",    dumps_.string(), "--keys",    keys};
     bool hasPort = false;
     bool hasClock = false;
     for (const std::string& option : extraOptions) {
@@ -46,15 +49,26 @@ RunResult HeadlessRun::run(const std::string& keys, const std::vector<std::strin
     if (!hasPort) arguments.insert(arguments.end(), {"--port", "sim:ramp"});
     if (!hasClock) arguments.insert(arguments.end(), {"--clock", "2026-12-20T09:30:15"});
     arguments.insert(arguments.end(), extraOptions.begin(), extraOptions.end());
-    return runRaw(arguments);
+    return arguments;
 }
 
-RunResult HeadlessRun::runRaw(const std::vector<std::string>& arguments) {
+RunResult HeadlessRun::run(const std::string& keys, const std::vector<std::string>& extraOptions) {
+    return runRaw(arguments(keys, extraOptions));
+}
+
+RunResult HeadlessRun::runRaw(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+    RunningProgram program(arguments);
+    return program.wait(limit);
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments) {
     char errName[] = "/tmp/korvalen-stderr-XXXXXX";
     const int errFd = ::mkstemp(errName);
     if (errFd < 0) throw std::runtime_error("mkstemp failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
+    errName_ = errName;
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
         const int nullFd = ::open("/dev/null", O_RDWR);
         ::dup2(nullFd, 0);
         ::dup2(nullFd, 1);
@@ -68,13 +82,37 @@ RunResult HeadlessRun::runRaw(const std::vector<std::string>& arguments) {
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
     ::close(errFd);
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ::unlink(errName_.c_str());
+}
+
+void RunningProgram::signal(int number) const {
+    if (pid_ > 0) ::kill(pid_, number);
+}
+
+RunResult RunningProgram::wait(std::chrono::milliseconds limit) {
     RunResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    pid_ = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.stderrText = readFile(errName);
-    ::unlink(errName);
+    result.stderrText = readFile(errName_);
     return result;
 }
 
@@ -85,6 +123,8 @@ std::vector<std::string> HeadlessRun::textRows(const std::string& name) const {
     return rows;
 }
 
-std::string HeadlessRun::readDump(const std::string& fileName) const { return readFile(dumps_ / fileName); }
+std::string HeadlessRun::readDump(const std::string& fileName) const {
+    return readFile(dumps_ / fileName);
+}
 
 }  // namespace korvalen::testing

@@ -2,6 +2,7 @@
 // Runs the real korvalen binary headless, with a temporary drive C: (holding
 // TI\DTA) and a temporary dump folder, a fixed clock and a simulated port.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,8 +10,29 @@
 namespace korvalen::testing {
 
 struct RunResult {
-    int status = -1;      // exit status, or -1 when the program did not exit normally
+    int status = -1;        // exit status, or -1 when the program did not exit normally
+    bool timedOut = false;  // it was still running after its time and was killed
     std::string stderrText;
+};
+
+// The longest a run may take before it counts as hanging.
+inline constexpr std::chrono::seconds kRunTimeLimit{120};
+
+// A run of korvalen that is still going: for tests that signal or kill it.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::vector<std::string>& arguments);
+    ~RunningProgram();  // kills it if it is still running
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    void signal(int number) const;
+    // Waits for the end, killing the program when it takes longer than `limit`.
+    RunResult wait(std::chrono::milliseconds limit = kRunTimeLimit);
+
+private:
+    int pid_ = -1;
+    std::string errName_;
 };
 
 class HeadlessRun {
@@ -24,7 +46,11 @@ public:
     // --port sim:ramp and --clock 2026-12-20T09:30:15.
     RunResult run(const std::string& keys, const std::vector<std::string>& extraOptions = {});
     // Runs korvalen with exactly these arguments.
-    static RunResult runRaw(const std::vector<std::string>& arguments);
+    static RunResult runRaw(const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds limit = kRunTimeLimit);
+    // The arguments run() gives korvalen for a key script and extra options.
+    [[nodiscard]] std::vector<std::string> arguments(const std::string& keys,
+                                                     const std::vector<std::string>& extraOptions = {}) const;
 
     // The text grid of dump NAME, one string per row.
     [[nodiscard]] std::vector<std::string> textRows(const std::string& name) const;

@@ -28,8 +28,10 @@ private:
     std::unique_ptr<std::array<unsigned char, kBlockBytes>> block_;
 };
 
-// Opens a host file for reading: 53 when it does not exist, 75 for a folder,
-// else the open error of the errno table.
+// Opens a host file for reading as L opens a file of drive C: 53 when it does
+// not exist or is no plain file (a FIFO, a device: never opened, so nothing
+// waits for a writer or reads without end), 75 for a folder, else the open
+// error of the errno table.
 [[nodiscard]] std::unique_ptr<ByteSource> openHostFile(const std::filesystem::path& path);
 
 }  // namespace korvalen

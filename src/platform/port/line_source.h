@@ -37,7 +37,7 @@ struct LineSourceSpec {
 // std::invalid_argument.
 [[nodiscard]] LineSourceSpec parseLineSourceSpec(std::string_view text);
 
-// Throws std::runtime_error when a file source cannot be read.
+// Throws std::invalid_argument when a file source cannot be replayed.
 [[nodiscard]] std::unique_ptr<LineSource> makeLineSource(const LineSourceSpec& spec);
 
 }  // namespace korvalen

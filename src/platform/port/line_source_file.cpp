@@ -29,7 +29,7 @@ private:
 };
 
 [[noreturn]] void unreadable(const std::filesystem::path& path, const std::string& fault) {
-    throw std::runtime_error("capture file " + path.string() + ": " + fault);
+    throw std::invalid_argument("capture file " + path.string() + ": " + fault);
 }
 
 }  // namespace
@@ -51,12 +51,12 @@ std::unique_ptr<LineSource> makeReplaySource(std::vector<std::int16_t> samples, 
     levels.reserve(samples.size());
     for (std::size_t slot = 0; slot < samples.size(); ++slot) {
         if (samples[slot] < 0 || samples[slot] > 255) {
-            throw std::runtime_error(description + ": sample " + std::to_string(slot + 1) + " is " +
-                                     std::to_string(samples[slot]) + ", which eight lines cannot carry");
+            throw std::invalid_argument(description + ": sample " + std::to_string(slot + 1) + " is " +
+                                        std::to_string(samples[slot]) + ", which eight lines cannot carry");
         }
         levels.push_back(static_cast<std::uint8_t>(samples[slot]));
     }
-    if (levels.empty()) throw std::runtime_error(description + ": no samples to replay");
+    if (levels.empty()) throw std::invalid_argument(description + ": no samples to replay");
     return std::make_unique<ReplaySource>(std::move(levels), std::move(description));
 }
 

@@ -46,9 +46,9 @@ struct PortSelection {
     std::string notice;
 };
 
-// A malformed spec, or --port-base differing from direct:ADDR, throws
-// std::invalid_argument; a backend asked for by name that cannot be opened
-// throws std::runtime_error with the reason.
+// A malformed spec, --port-base differing from direct:ADDR, or a sim:file
+// capture that cannot be replayed throws std::invalid_argument; a backend asked for by name that cannot be
+// opened throws std::runtime_error with the reason.
 [[nodiscard]] PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption);
 [[nodiscard]] PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
                                      const KernelPaths& paths);

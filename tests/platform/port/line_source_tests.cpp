@@ -125,12 +125,12 @@ TEST(LineSource, FileThatIsNoCaptureIsRefusedWithTheReason) {
         try {
             (void)makeReplaySource(path);
             ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& error) {
+        } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }
     EXPECT_THROW((void)makeReplaySource(std::filesystem::path("/nonexistent/CAPTURE.DAT")),
-                 std::runtime_error);
+                 std::invalid_argument);
 }
 
 }  // namespace

@@ -141,7 +141,6 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
         {"direct:0", std::nullopt, "no parallel port is known"},
         {"ppdev", std::nullopt, "/dev/parport0: no such device"},
         {"ppdev:/nonexistent/parport7", std::nullopt, "/nonexistent/parport7: no such device"},
-        {"sim:file:/nonexistent/CAPTURE.DAT", std::nullopt, "File not found (53)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -155,6 +154,9 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
     EXPECT_THROW((void)openPort(parsePortSpec("direct:0x378"), std::uint16_t{0x278}, paths),
                  std::invalid_argument);
     EXPECT_THROW((void)openPort("nonsense", std::nullopt), std::invalid_argument);
+    // A capture that cannot be replayed is a bad --port value, not a missing port.
+    EXPECT_THROW((void)openPort(parsePortSpec("sim:file:/nonexistent/CAPTURE.DAT"), std::nullopt, paths),
+                 std::invalid_argument);
 }
 
 }  // namespace
