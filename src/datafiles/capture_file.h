@@ -29,9 +29,8 @@ void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, 
 
 // Fills a record from a capture file's fields: slots 0..12799, the label,
 // the counts. Each value is stored as soon as its field has been read, so a
-// failure (62 at an early end, 6, 13) leaves the fields before it stored and
-// the rest as they were. Slot 12800 is never touched; fields after the
-// 12,811th are ignored.
+// failure (62 at an early end, 6, 13, 15 for a field beyond kMaxFieldBytes) leaves the fields before it
+// stored and the rest as they were. Slot 12800 is never touched; fields after the 12,811th are ignored.
 void readCaptureRecord(ByteSource& source, BufferRecord& record);
 
 // readCaptureRecord from a drive C path through a channel. When reading

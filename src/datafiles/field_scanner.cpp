@@ -15,6 +15,11 @@ enum class FieldKind { kNumber, kText };
 struct RawField {
     std::string bytes;
     bool quoted = false;
+
+    void append(int byte) {
+        if (bytes.size() == kMaxFieldBytes) throw SystemError{errc::kStringTooLong};
+        bytes += static_cast<char>(byte);
+    }
 };
 
 // What may follow a closing quote or a blank that ended a number.
@@ -38,7 +43,7 @@ void finishField(ByteSource& source) {
     if (kind == FieldKind::kText && byte == '"') {
         field.quoted = true;
         for (byte = source.readByte(); byte != '"' && byte != kEnd; byte = source.readByte()) {
-            if (byte != 0) field.bytes += static_cast<char>(byte);
+            if (byte != 0) field.append(byte);
         }
         finishField(source);
         return field;
@@ -61,7 +66,7 @@ void finishField(ByteSource& source) {
             return field;
         }
         afterLineFeed = byte == '\n';
-        if (!afterLineFeed || kind == FieldKind::kNumber) field.bytes += static_cast<char>(byte);
+        if (!afterLineFeed || kind == FieldKind::kNumber) field.append(byte);
     }
 }
 
@@ -85,11 +90,13 @@ void raiseOnFailure(numbers::Conversion conversion) {
 std::string readTextField(ByteSource& source) {
     RawField field = scanField(source, FieldKind::kText);
     if (field.quoted) return std::move(field.bytes);
+    // Trimmed in place: a long label is not copied again.
     std::string& text = field.bytes;
     const auto first = text.find_first_not_of(" \t\n");
     if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+    return std::move(text);
 }
 
 std::int16_t readInt16Field(ByteSource& source) {

@@ -19,12 +19,20 @@
 //   the end of file ends the field; any other byte is put back and starts the
 //   next field.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace korvalen {
 
 class ByteSource;
+
+// The format lets a field run to any length; a file from elsewhere may hold a
+// label of megabytes. Beyond this many bytes a field raises 15 (String too
+// long) as soon as the limit is passed, so that neither memory nor time grows
+// past a bound that any capture and any label typed at the console keep far
+// below.
+inline constexpr std::size_t kMaxFieldBytes = 16 * 1024 * 1024;
 
 // The text of a field: a quoted one exactly as between the quotes; another
 // without leading blanks, tabs and LFs and without trailing blanks.

@@ -22,8 +22,13 @@ constexpr int kEndOfBuffer = kCaptureLength;
 }  // namespace
 
 void printTraceHeader(Console& console, const BufferRecord& buffer) {
-    console.printLine(buffer.captureDate + "    " + buffer.callsign);
-    console.printLine(buffer.captureTime + "      " + buffer.comments);
+    // In pieces: a loaded label may be megabytes long, and is not copied for it.
+    console.printText(buffer.captureDate);
+    console.printText("    ");
+    console.printLine(buffer.callsign);
+    console.printText(buffer.captureTime);
+    console.printText("      ");
+    console.printLine(buffer.comments);
 }
 
 void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {

@@ -19,6 +19,8 @@ constexpr int kSampleBits = 8;
 // time or the '$' of a keyword. The wires by line number, then the vector.
 constexpr char kFirstIdentifier = 'A';
 constexpr char kVectorIdentifier = 'V';
+// The header and a capture whose lines change at every sample, with room to spare.
+constexpr std::size_t kUsualFileBytes = 1024 + 40 * 12800;
 
 [[nodiscard]] std::uint64_t unitsPerSecond(int exponent) {
     std::uint64_t units = 1;
@@ -31,31 +33,45 @@ constexpr char kVectorIdentifier = 'V';
 }
 
 // Label texts are bytes typed at the console. A VCD is ASCII, and "$end"
-// anywhere in a section would close it early.
-[[nodiscard]] std::string headerText(std::string_view text) {
-    std::string shown;
+// anywhere in a section would close it early. Appended in place: a loaded
+// label may be megabytes long.
+void appendHeaderText(std::string& file, std::string_view text) {
+    const std::size_t start = file.size();
     for (const char character : text) {
         const bool printable = character >= 0x20 && character <= 0x7E;
-        shown += printable ? character : '?';
+        file += printable ? character : '?';
     }
-    for (std::size_t at = shown.find("$end"); at != std::string::npos; at = shown.find("$end", at)) {
-        shown[at] = '?';
+    for (std::size_t at = file.find("$end", start); at != std::string::npos; at = file.find("$end", at)) {
+        file[at] = '?';
     }
-    return shown;
+}
+
+void appendHeaderLine(std::string& file, std::string_view name, std::string_view text) {
+    file += "  ";
+    file += name;
+    file += ": ";
+    appendHeaderText(file, text);
+    file += '\n';
 }
 
 void appendHeader(std::string& file, const OrderedCapture& capture, std::uint64_t sampleRateHz,
                   VcdVector vector) {
     const BufferRecord& record = capture.record();
-    const std::string date = headerText(record.captureDate);
-    const std::string time = headerText(record.captureTime);
-    file += "$date " + date + (date.empty() || time.empty() ? "" : " ") + time + " $end\n";
+    const std::string_view date = record.captureDate;
+    const std::string_view time = record.captureTime;
+    file.reserve(kUsualFileBytes + 2 * (date.size() + time.size()) + record.callsign.size() +
+                 record.comments.size());
+    file += "$date ";
+    appendHeaderText(file, date);
+    if (!date.empty() && !time.empty()) file += ' ';
+    appendHeaderText(file, time);
+    file += " $end\n";
     file += "$version KORVALEN export $end\n";
     file += "$comment\n";
-    file += "  date: " + date + "\n";
-    file += "  time: " + time + "\n";
-    file += "  call sign: " + headerText(record.callsign) + "\n";
-    file += "  comments: " + headerText(record.comments) + "\n";
+    appendHeaderLine(file, "date", date);
+    appendHeaderLine(file, "time", time);
+    appendHeaderLine(file, "call sign", record.callsign);
+    appendHeaderLine(file, "comments", record.comments);
     file += "  first sample: slot " + std::to_string(capture.firstSlot()) +
             (capture.order() == SampleOrder::kTime ? " (time order from the stop position)\n"
                                                    : " (slots as stored)\n");

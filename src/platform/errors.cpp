@@ -6,11 +6,12 @@
 namespace korvalen {
 
 std::string_view errorName(int code) {
-    static constexpr std::array<std::pair<int, std::string_view>, 20> kNames{{
+    static constexpr std::array<std::pair<int, std::string_view>, 21> kNames{{
         {errc::kIllegalFunctionCall, "Illegal function call"},
         {errc::kOverflow, "Overflow"},
         {errc::kSubscriptOutOfRange, "Subscript out of range"},
         {errc::kTypeMismatch, "Type mismatch"},
+        {errc::kStringTooLong, "String too long"},
         {errc::kDeviceTimeout, "Device timeout"},
         {errc::kDeviceFault, "Device fault"},
         {errc::kOutOfPaper, "Out of paper"},

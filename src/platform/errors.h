@@ -12,6 +12,7 @@ inline constexpr std::int16_t kIllegalFunctionCall = 5;
 inline constexpr std::int16_t kOverflow = 6;
 inline constexpr std::int16_t kSubscriptOutOfRange = 9;
 inline constexpr std::int16_t kTypeMismatch = 13;
+inline constexpr std::int16_t kStringTooLong = 15;
 inline constexpr std::int16_t kDeviceTimeout = 24;
 inline constexpr std::int16_t kDeviceFault = 25;
 inline constexpr std::int16_t kOutOfPaper = 27;

@@ -109,5 +109,37 @@ TEST(FieldScanner, TextFields) {
     for (const Case& c : cases) check(c);
 }
 
+// A field may be as long as the limit and no longer, whatever its kind; the
+// reader stops at the first byte beyond it. (Compared by hand: a failing
+// check would print megabytes.)
+TEST(FieldScanner, FieldsBeyondTheLimitAreStringsTooLong) {
+    const std::string longest(kMaxFieldBytes, 'A');
+    const std::string digits = std::string(kMaxFieldBytes - 1, '0') + "7";
+    struct Limit {
+        std::string bytes;
+        std::string_view plan;
+        std::vector<std::size_t> sizes;  // of the fields read, or the error as E15
+        bool tooLong;
+    };
+    const Limit cases[] = {
+        {'"' + longest + "\",X", "TT", {kMaxFieldBytes, 1}, false},
+        {"  " + longest.substr(2) + "  ,X", "TT", {kMaxFieldBytes - 2, 1}, false},  // trailing blanks count
+        {digits + ",8", "II", {1, 1}, false},
+        {'"' + longest + "A\",X", "TT", {}, true},
+        {longest + "A,X", "TT", {}, true},
+        {digits + "0,8", "II", {}, true},
+    };
+    for (const Limit& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes.size()) + " bytes as " + std::string(c.plan));
+        const std::vector<std::string> fields = readFields(c.bytes, c.plan);
+        if (c.tooLong) {
+            EXPECT_EQ(fields, (std::vector<std::string>{"E15"}));
+            continue;
+        }
+        ASSERT_EQ(fields.size(), c.sizes.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].size(), c.sizes[i]);
+    }
+}
+
 }  // namespace
 }  // namespace korvalen

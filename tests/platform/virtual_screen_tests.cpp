@@ -379,6 +379,49 @@ TEST(VirtualScreen, ScrollsTextAndGraphicsAtTheLastRow) {
     EXPECT_EQ(screen.rowText(23), padded("ROW 25"));
 }
 
+// A text that scrolls a whole screen away is drawn from its end; the picture
+// must be the one that printing it a few characters at a time gives.
+TEST(VirtualScreen, LongTextShowsWhatPrintingItInPiecesShows) {
+    struct Case {
+        int mode;
+        int row;
+        int column;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {9, 1, 1, 80 * 25 * 2 - 1},  // the last row it needs is the screen's: no shortcut
+        {9, 1, 1, 80 * 25 * 2},       {9, 1, 1, 80 * 25 * 2 + 1},
+        {9, 25, 81, 80 * 25},  // a full last row: the text starts on the row below
+        {9, 13, 40, 100000},          {12, 30, 1, 80 * 30 + 1},
+        {12, 2, 79, 2 * 80 * 30 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " at " + std::to_string(c.row) + "," +
+                     std::to_string(c.column) + ", " + std::to_string(c.length) + " characters");
+        std::string text(c.length, ' ');
+        for (std::size_t i = 0; i < c.length; ++i) text[i] = static_cast<char>('A' + i * 7 % 26);
+        VirtualScreen whole;
+        VirtualScreen pieces;
+        for (VirtualScreen* screen : {&whole, &pieces}) {
+            screen->setScreenMode(c.mode);
+            screen->printText("BEFORE");
+            screen->plotPoint(10, 10, 5);
+            screen->setCursor({c.row, c.column});
+        }
+        whole.printText(text);
+        for (std::size_t at = 0; at < text.size(); at += 100) pieces.printText(text.substr(at, 100));
+
+        EXPECT_EQ(whole.cursor().row, pieces.cursor().row);
+        EXPECT_EQ(whole.cursor().column, pieces.cursor().column);
+        for (int row = 1; row <= whole.mode().rows; ++row) EXPECT_EQ(whole.rowText(row), pieces.rowText(row));
+        int differing = 0;
+        for (int y = 0; y < whole.mode().height; ++y) {
+            for (int x = 0; x < whole.mode().width; ++x) differing += whole.pixel(x, y) != pieces.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(VirtualScreen, WritesAtAPositionWithoutMovingTheCursor) {
     VirtualScreen screen;
     mode9Screen(screen).setCursor({10, 5});

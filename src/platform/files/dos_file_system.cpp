@@ -45,12 +45,13 @@ long writeToHost(int fd, const void* bytes, std::size_t count) {
         if (errno == ENOENT) return std::nullopt;
         hostFailure(HostAction::kOpenOutput);
     }
+    if (!visible || !S_ISREG(status.st_mode)) throw SystemError{errc::kPathFileAccessError};
     // The rename would replace even a file this user may not write, so its
-    // access is asked for as an open for writing would ask.
-    if (!visible || !S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 ||
-        ::faccessat(folderFd, hostName.c_str(), W_OK, AT_EACCESS) != 0) {
-        throw SystemError{errc::kPathFileAccessError};
-    }
+    // access is asked for as an open for writing would ask. Its refusal says
+    // why: a write-protected disk (70) is not a read-only file (75).
+    if (::faccessat(folderFd, hostName.c_str(), W_OK, AT_EACCESS) != 0) hostFailure(HostAction::kOpenOutput);
+    // Root may write any file, yet a file without write permission is read-only to the program.
+    if ((status.st_mode & kWriteBits) == 0) throw SystemError{errc::kPathFileAccessError};
     return status.st_mode & 07777;
 }
 

@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kExtensionLength = 3;
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
+// The separators too: a typed path is split at them before its names are
+// looked at, so only a host entry's name can hold one, and such an entry has
+// no DOS name that leads to it.
+constexpr std::string_view kForbidden = "\"+,:;<=>[]|\\/";
 
 [[noreturn]] void badFileName() {
     throw SystemError{errc::kBadFileName};
@@ -88,10 +91,15 @@ std::string dosName(std::string_view component, Wildcards wildcards) {
     }
     if (std::count(name.begin(), name.end(), '.') > 1) badFileName();
 
+    // Blanks at the end of the name or of the extension are not part of
+    // them: "AB  " and "AB" are one file.
+    const auto withoutTrailingBlanks = [](std::string_view part) {
+        return part.substr(0, part.find_last_not_of(' ') + 1);
+    };
     const auto [base, extension] = splitAtPoint(name);
-    if (base.empty()) badFileName();
-    std::string shortBase{base};
-    std::string shortExtension{extension};
+    std::string shortBase{withoutTrailingBlanks(base)};
+    std::string shortExtension{withoutTrailingBlanks(extension)};
+    if (shortBase.empty()) badFileName();
     if (shortBase.size() > kNameLength) {
         if (!shortExtension.empty()) badFileName();
         shortExtension = shortBase.substr(kNameLength);

@@ -42,7 +42,8 @@ inline constexpr std::size_t kMaxPathLength = 129;
 // for a drive other than C.
 [[nodiscard]] std::string workingDirectoryOf(std::string_view path);
 
-// One component in its DOS form: upper case, shortened to 8.3 ("ABCDEFGHIJ" -> "ABCDEFGH.IJ").
+// One component in its DOS form: upper case, without blanks at the end of the name or the
+// extension, shortened to 8.3 ("ABCDEFGHIJ" -> "ABCDEFGH.IJ").
 // Raises 64. A name part over 8 characters that already has an extension is refused rather
 // than cut, so that two different typed names can never land on the same file.
 [[nodiscard]] std::string dosName(std::string_view component, Wildcards wildcards);

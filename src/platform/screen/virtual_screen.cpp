@@ -151,7 +151,25 @@ void VirtualScreen::newLine() {
     }
 }
 
+// A text that scrolls the screen by a whole screen or more leaves nothing of
+// what was there nor of its own beginning. The same picture comes from a
+// cleared screen and the part of the text that stays on it, so a label of
+// megabytes costs a screenful of characters, not one scroll per row.
 void VirtualScreen::printText(std::string_view text) {
+    if (text.empty()) return;
+    const long columns = mode_.columns;
+    const long rows = mode_.rows;
+    // Cells counted from the top-left one; a full row's cursor is the next row's first cell.
+    const long start = (cursor_.row - 1) * columns + cursor_.column - 1;
+    const long lastRow =
+        (start + static_cast<long>(text.size()) - 1) / columns;  // from 0, below the screen too
+    if (lastRow - (rows - 1) >= rows) {
+        const long firstShownRow = lastRow - rows + 1;
+        text.remove_prefix(static_cast<std::size_t>(firstShownRow * columns - start));
+        clearAllPixels();
+        cells_.fill(kBlank);
+        moveCursor({});
+    }
     for (const char character : text) putCharacter(static_cast<unsigned char>(character));
 }
 
@@ -256,7 +274,8 @@ void VirtualScreen::blankCellsInside(const PixelRect& rect) {
     const int firstColumn = (rect.x1 + mode_.cellWidth - 1) / mode_.cellWidth + 1;
     const int lastColumn = (rect.x2 + 1) / mode_.cellWidth;
     for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) cells_[cellIndex(row, column)] = kBlank;
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            cells_[cellIndex(row, column)] = kBlank;
     }
 }
 

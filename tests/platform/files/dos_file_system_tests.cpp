@@ -179,6 +179,26 @@ TEST_F(DosFileSystemTest, HiddenAndNonDosHostNamesAreNotOnTheDrive) {
               (std::vector<DirectoryEntry>{{".", true}, {"..", true}}));
 }
 
+TEST_F(DosFileSystemTest, HostNamesThatAreNoDosNamesAreNeitherListedNorOpened) {
+    // A host name with a backslash would read as a folder and a file.
+    fs::create_directories(data() / "LP");
+    writeHostFile(data() / "LP" / "5.TXT", "in the folder");
+    writeHostFile(data() / "LP\\5.TXT", "backslash");
+    writeHostFile(data() / "A:B", "colon");
+    EXPECT_EQ(load("C:\\TI\\DTA\\LP\\5.TXT"), "in the folder");
+    EXPECT_EQ(files_.findEntries("C:\\TI\\DTA\\*.*"),
+              (std::vector<DirectoryEntry>{{".", true}, {"..", true}, {"LP", true}}));
+}
+
+TEST_F(DosFileSystemTest, TrailingBlanksNameTheSameFile) {
+    save(files_, "C:\\TI\\DTA\\AB  ", "first");
+    save(files_, "C:\\TI\\DTA\\AB", "second");
+    save(files_, "C:\\TI\\DTA\\CD .E  ", "third");
+    EXPECT_EQ(hostNames(data()), (std::set<std::string>{"AB", "CD.E"}));
+    EXPECT_EQ(load("C:\\TI\\DTA\\AB "), "second");
+    EXPECT_EQ(load("C:\\TI\\DTA\\CD.E"), "third");
+}
+
 TEST_F(DosFileSystemTest, ChannelRules) {
     writeHostFile(data() / "A", "a");
     files_.openInput(2, "C:\\TI\\DTA\\A");

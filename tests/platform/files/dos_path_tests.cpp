@@ -46,6 +46,12 @@ TEST(DosPath, ResolvesAcceptedPaths) {
         {"C:\\TI\\DTA\\DATA.TEXT", "TI\\DTA\\", "DATA.TEX"},
         {"C:\\TI\\DTA\\NAME.", "TI\\DTA\\", "NAME"},
         {"C:\\TI\\DTA\\MY FILE", "TI\\DTA\\", "MY FILE"},
+        // Blanks at the end of a name or an extension are not part of it.
+        {"C:\\TI\\DTA\\AB  ", "TI\\DTA\\", "AB"},
+        {"C:\\TI\\DTA\\AB  .T ", "TI\\DTA\\", "AB.T"},
+        {"C:\\TI\\DTA\\AB. ", "TI\\DTA\\", "AB"},
+        {"C:\\TI \\DTA\\X", "TI\\DTA\\", "X"},
+        {"C:\\TI\\DTA\\ABCDEFGH   ", "TI\\DTA\\", "ABCDEFGH"},
         {"C:\\TI\\DTA\\PRN", "TI\\DTA\\", "PRN", DosDevice::kPrinter},
         {"C:\\TI\\DTA\\lpt2.txt", "TI\\DTA\\", "LPT2.TXT", DosDevice::kPrinter},
         {"C:\\TI\\DTA\\NUL", "TI\\DTA\\", "NUL", DosDevice::kNull},
@@ -88,6 +94,8 @@ TEST(DosPath, RefusesBadNamesAndOtherDrives) {
         {"C:\\TI\\DTA\\A.B.C", 64},
         {"C:\\TI\\DTA\\...", 64},
         {"C:\\TI\\DTA\\.TXT", 64},
+        {"C:\\TI\\DTA\\   ", 64},  // nothing but the blanks that are no part of a name
+        {"C:\\TI\\DTA\\  .TXT", 64},
         {"C:\\TI\\DTA\\ABCDEFGHIJ.TXT", 64},  // cut, it would meet ABCDEFGH.TXT
         {"C:\\TI\\DTA\\CAF\xC9", 64},
         {"C:\\TI\\DTA\\A\x7F", 64},
@@ -134,6 +142,18 @@ TEST(DosPath, HostEntriesShowOnlyWhenTheyAreDosNames) {
         {"caf\xC3\xA9", std::nullopt},
         {"prn", std::nullopt},
         {"NUL.TXT", std::nullopt},
+        // Names no DOS name can lead to: typed, each would be another path or refused.
+        {"LP\\5.TXT", std::nullopt},
+        {"A:B", std::nullopt},
+        {"A*B", std::nullopt},
+        {"A?B", std::nullopt},
+        {"A\"B", std::nullopt},
+        {"A<B", std::nullopt},
+        {"A>B", std::nullopt},
+        {"A|B", std::nullopt},
+        {"A\tB", std::nullopt},
+        {"AB ", std::nullopt},
+        {"AB .TXT", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host));
