@@ -210,6 +210,35 @@ TEST(FileEndToEnd, TypedNamesThatCannotBeOpenedShowTheirErrorCode) {
     EXPECT_EQ(readFile(run.dataFolder() / "READONLY"), readOnly);
 }
 
+TEST(FileEndToEnd, TrailingBlanksAndNamesThatAreNoDosNames) {
+    HeadlessRun run;
+    std::ofstream(run.dataFolder() / "LP\\5.TXT") << "not a capture";
+    // Quoted, the blanks reach the file layer; they are no part of the name.
+    const auto result = run.run("S\"AB  \"{Enter}SAB{Enter}F{shot list}xLLP\\5.TXT{Enter}{shot load}xQ");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(entriesOf(run.dataFolder()), (std::set<std::string>{"AB", "LP\\5.TXT"}));
+    EXPECT_EQ(run.textRows("list").at(1),
+              padded("        .   <DIR>         ..  <DIR> AB"));
+    EXPECT_EQ(run.textRows("load").at(3), errorRow(76));  // LP is no folder of drive C:
+}
+
+// A disk mounted read-only: replacing a file is refused as creating one is.
+TEST(FileEndToEnd, WriteProtectedDiskRefusesSavesWith70) {
+    HeadlessRun run;
+    writeCaptureFixture(run.dataFolder() / "OLD", variedSamples());
+    const std::string old = readFile(run.dataFolder() / "OLD");
+    const std::string drive = run.drive().string();
+    std::string command = "unshare -rm sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" "
+                          "&& exec \"$@\"' " + drive + " " KORVALEN_BINARY;
+    for (const std::string& argument : run.arguments("SOLD{Enter}{shot old}xSNEW{Enter}{shot new}xQ"))
+        command += " '" + argument + "'";
+    if (std::system(("unshare -rm true 2>/dev/null")) != 0) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(run.textRows("old").at(3), errorRow(70));
+    EXPECT_EQ(run.textRows("new").at(3), errorRow(70));
+    EXPECT_EQ(readFile(run.dataFolder() / "OLD"), old);
+}
+
 TEST(FileEndToEnd, NamesResolveInsideDriveC) {
     HeadlessRun run;
     std::filesystem::create_directory(run.dataFolder() / "SUB");
