@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/drive_folder.h"
+#include "app/end_signals.h"
 #include "app/key_script_file.h"
 #include "app/options.h"
 #include "export/export_command.h"
@@ -64,6 +65,7 @@ int runWith(const Options& options) {
     // all the user sees, before any port is looked for.
     korvalen::VirtualScreen screen;
     korvalen::Keyboard keyboard;
+    const korvalen::EndSignals endSignals(keyboard);
     korvalen::SampleCounter samples;
     std::unique_ptr<korvalen::Frontend> frontend;
     if (options.display == Options::Display::kHeadless) {

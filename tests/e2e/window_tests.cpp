@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -325,6 +326,17 @@ TEST_F(WindowEndToEnd, ClosingTheWindowEndsTheProgramWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(awaitMenu());
     testing::sendCloseRequest(xvfb_->display(), std::stoul(window_));
     expectEndsWithStatusZero();
+}
+
+// A plain kill, Ctrl+C in the terminal, and that terminal closed.
+TEST_F(WindowEndToEnd, TermIntAndHupEndTheProgramWithStatusZero) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(awaitMenu());
+        korvalen_->signal(number);
+        expectEndsWithStatusZero();
+    }
 }
 
 TEST(WindowWithoutDisplay, FailsAtOnceWithOneLineNamingTheHeadlessDisplay) {

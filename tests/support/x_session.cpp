@@ -106,6 +106,10 @@ ChildProcess::~ChildProcess() {
     std::filesystem::remove(errorFile_, ignored);
 }
 
+void ChildProcess::signal(int number) const {
+    if (pid_ > 0 && !status_) ::kill(pid_, number);
+}
+
 std::optional<int> ChildProcess::waitFor(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!status_) {

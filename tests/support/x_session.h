@@ -35,6 +35,7 @@ public:
     // The exit status once it has ended (-1 for death by a signal); nullopt
     // while it is still running after `timeout`.
     [[nodiscard]] std::optional<int> waitFor(std::chrono::milliseconds timeout);
+    void signal(int number) const;
     [[nodiscard]] std::string standardOutput() const;
     [[nodiscard]] std::string standardError() const;
 

@@ -13,6 +13,7 @@
 #include "platform/files/errno_map.h"
 #include "platform/files/host_directory.h"
 #include "platform/files/host_file.h"
+#include "platform/files/save_temporary.h"
 #include "platform/files/unique_fd.h"
 
 namespace korvalen {
@@ -55,21 +56,6 @@ long writeToHost(int fd, const void* bytes, std::size_t count) {
     return status.st_mode & 07777;
 }
 
-// A new hidden file beside the one it will replace: ".~NAME.PID.N".
-[[nodiscard]] UniqueFd createTemporary(int folderFd, const std::string& hostName, unsigned& counter,
-                                       std::string& name) {
-    while (true) {
-        name = ".~" + hostName + "." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        UniqueFd fd(
-            ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd.valid()) return fd;
-        if (errno != EEXIST) {
-            name.clear();
-            hostFailure(HostAction::kOpenOutput);
-        }
-    }
-}
-
 }  // namespace
 
 struct DosFileSystem::Channel {
@@ -102,7 +88,18 @@ DosFileSystem::DosFileSystem(std::filesystem::path driveFolder, std::optional<st
                              HostWrite hostWrite)
     : driveFolder_(std::move(driveFolder)),
       printer_(std::move(printer)),
-      hostWrite_(hostWrite != nullptr ? hostWrite : writeToHost) {}
+      hostWrite_(hostWrite != nullptr ? hostWrite : writeToHost) {
+    // Saves killed half-way leave their temporaries. Most saves go to the data
+    // directory C:\TI\DTA; any other folder is swept when a file is saved in it.
+    for (const std::vector<std::string>& folder :
+         {std::vector<std::string>{}, std::vector<std::string>{"TI", "DTA"}}) {
+        try {
+            removeStaleTemporaries(openHostDirectory(driveFolder_, folder).fd.get());
+        } catch (const SystemError&) {
+            // A drive without that folder has nothing to sweep there.
+        }
+    }
+}
 
 DosFileSystem::~DosFileSystem() = default;
 
@@ -166,6 +163,7 @@ void DosFileSystem::openOutput(int channel, std::string_view path) {
             replaceableMode(folder.fd.get(), hostName, existing.has_value());
 
         Channel::Temporary& temporary = opened->temporary;
+        removeStaleTemporaries(folder.fd.get());
         opened->file = createTemporary(folder.fd.get(), hostName, temporaryCounter_, temporary.name);
         if (keptMode) (void)::fchmod(opened->file.get(), *keptMode);
         temporary.finalName = hostName;

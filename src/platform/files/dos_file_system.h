@@ -11,7 +11,9 @@
 //   written goes to a hidden temporary file in the same folder, which is
 //   flushed to the disk and renamed over the old file at closeChannel; a save
 //   that fails or is abandoned removes the temporary and leaves the old file
-//   exactly as it was.
+//   exactly as it was. The temporaries of saves that were killed half-way
+//   are removed when the drive is opened (the root and C:\TI\DTA) and when a
+//   file is saved in their folder (save_temporary.h).
 // - PRN and LPT1..LPT3 (any extension) are the printer: the host device or
 //   file given as --printer, "not ready" (24) when none was given. NUL
 //   swallows what is written and reads as an empty file.

@@ -46,7 +46,7 @@ enum class EntryType { kOther, kFile, kDirectory };
 
 }  // namespace
 
-std::vector<HostEntry> visibleEntries(int directoryFd) {
+void forEachHostEntry(int directoryFd, const std::function<void(const dirent&)>& visit) {
     // fdopendir takes the descriptor it is given, so it gets its own.
     const int listFd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) findFailed();
@@ -55,18 +55,24 @@ std::vector<HostEntry> visibleEntries(int directoryFd) {
         ::close(listFd);
         findFailed();
     }
-    std::vector<HostEntry> entries;
     while (true) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) break;
-        const std::optional<std::string> name = dosNameOfHostEntry(entry->d_name);
-        if (!name) continue;
-        const EntryType type = typeOf(directoryFd, *entry);
-        if (type == EntryType::kOther) continue;
-        entries.push_back({*name, entry->d_name, type == EntryType::kDirectory});
+        visit(*entry);
     }
     if (errno != 0) findFailed();
+}
+
+std::vector<HostEntry> visibleEntries(int directoryFd) {
+    std::vector<HostEntry> entries;
+    forEachHostEntry(directoryFd, [&](const dirent& entry) {
+        const std::optional<std::string> name = dosNameOfHostEntry(entry.d_name);
+        if (!name) return;
+        const EntryType type = typeOf(directoryFd, entry);
+        if (type == EntryType::kOther) return;
+        entries.push_back({*name, entry.d_name, type == EntryType::kDirectory});
+    });
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
         return a.dosName != b.dosName ? a.dosName < b.dosName : a.hostName < b.hostName;
     });

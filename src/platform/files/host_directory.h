@@ -5,7 +5,10 @@
 // followed (O_NOFOLLOW at every step), so nothing outside the drive folder
 // is reached even if the folder changes while we look.
 
+#include <dirent.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,10 @@ struct HostEntry {
     std::string hostName;  // what the host folder calls it ("auto.a")
     bool directory = false;
 };
+
+// Every entry the host folder holds, hidden ones and "." and ".." included;
+// raises the find error of the errno table when it cannot be read.
+void forEachHostEntry(int directoryFd, const std::function<void(const dirent&)>& visit);
 
 // The entries of a folder that drive C shows: regular files and folders with
 // DOS names, sorted by DOS name. When two host names differ only in case, the

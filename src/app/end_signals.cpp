@@ -1,0 +1,64 @@
+#include "app/end_signals.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/input/keyboard.h"
+
+namespace korvalen {
+
+namespace {
+
+[[nodiscard]] sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, number);
+    return set;
+}
+
+[[noreturn]] void failed(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+EndSignals::EndSignals(Keyboard& keyboard) {
+    const sigset_t set = endingSignals();
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) failed("blocking the ending signals");
+    signals_.reset(::signalfd(-1, &set, SFD_CLOEXEC));
+    if (!signals_.valid()) failed("signalfd");
+    stop_.reset(::eventfd(0, EFD_CLOEXEC));
+    if (!stop_.valid()) failed("eventfd");
+    watcher_ = std::thread([this, &keyboard] { watch(keyboard); });
+}
+
+EndSignals::~EndSignals() {
+    const std::uint64_t one = 1;
+    (void)::write(stop_.get(), &one, sizeof one);
+    watcher_.join();
+    // The signals stay blocked: one that comes now, as the program returns, changes nothing.
+}
+
+void EndSignals::watch(Keyboard& keyboard) const {
+    std::array<pollfd, 2> watched{{{signals_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
+    while (true) {
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if ((watched[1].revents & POLLIN) != 0) return;
+        signalfd_siginfo info{};
+        if (::read(signals_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            keyboard.requestClose();
+        }
+    }
+}
+
+}  // namespace korvalen
