@@ -229,5 +229,25 @@ TEST(CaptureEndToEnd, LabelsComeFromTheClockAndThePrompts) {
     EXPECT_EQ(view[1], "23:05:09      14.070 MHZ, TEST");
 }
 
+// A script types what a person types in the window: the same saved bytes.
+TEST(CaptureEndToEnd, ALabelBeyondAsciiIsSavedInCodePage437) {
+    HeadlessRun run;
+    const auto result =
+        run.run("I{samples 100}x\xC3\xA9 W1AW{Enter}20\xC2\xB0" "C \xE2\x82\xAC" "5{Enter}SK{Enter}Q");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(readCaptureLines(run.dataFolder() / "K").label,
+              "\"12-20-2026\",\"09:30:15\",\"\x82 W1AW\",\"20\xF8"
+              "C 5\",100,\"\",\"\",\"\"");
+}
+
+TEST(CaptureEndToEnd, BreakAtAPromptIsWrittenWhereTheEditCursorStands) {
+    HeadlessRun run;
+    const auto result = run.run("I{samples 100}xABCDEFGHIJ{Home}{idle}{Break}{shot break}x");
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    const auto rows = trimmedRows(run, "break");
+    EXPECT_EQ(rows[3], "                    CALLSIGN ? *Break*HIJ");
+    EXPECT_EQ(rows[4], "Hit any key to return to system");
+}
+
 }  // namespace
 }  // namespace korvalen

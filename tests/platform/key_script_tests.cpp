@@ -1,8 +1,8 @@
-#include "platform/frontend/key_script.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "platform/frontend/key_script.h"
 
 namespace korvalen {
 namespace {
@@ -32,9 +32,9 @@ TEST(KeyScript, ExtendedKeyCodes) {
         const char* script;
         std::uint8_t scanCode;
     };
-    const Case cases[] = {{"{Down}", 80},       {"{Left}", 75},      {"{Right}", 77},  {"{Home}", 71},
-                          {"{End}", 79},        {"{PgUp}", 73},      {"{PgDn}", 81},   {"{Insert}", 82},
-                          {"{Delete}", 83},     {"{F1}", 59},        {"{F10}", 68},    {"{F11}", 133},
+    const Case cases[] = {{"{Down}", 80},       {"{Left}", 75},        {"{Right}", 77},    {"{Home}", 71},
+                          {"{End}", 79},        {"{PgUp}", 73},        {"{PgDn}", 81},     {"{Insert}", 82},
+                          {"{Delete}", 83},     {"{F1}", 59},          {"{F10}", 68},      {"{F11}", 133},
                           {"{Ctrl+Left}", 115}, {"{Ctrl+Right}", 116}, {"{Ctrl+End}", 117}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -44,9 +44,18 @@ TEST(KeyScript, ExtendedKeyCodes) {
     }
 }
 
+// As the window types them: code page 437, and nothing for what it lacks.
+TEST(KeyScript, CharactersBeyondAsciiAreTypedInCodePage437) {
+    const auto steps = parseKeyScript("\xC3\xA9\xC2\xB0\xE2\x82\xAC\xCE\xB1\xF0\x9F\x98\x80\xC3\x9F!");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].keys,
+              (std::vector<Key>{Key::character('\x82'), Key::character('\xF8'), Key::character('\xE0'),
+                                Key::character('\xE1'), Key::character('!')}));
+}
+
 TEST(KeyScript, MalformedScriptsAreRefused) {
     for (const char* script : {"{Enter", "{Nope}", "{samples}", "{samples -1}", "{samples 1x}", "{shot }",
-                               "{shot ../x}", "{shot a/b}"}) {
+                               "{shot ../x}", "{shot a/b}", "\x82", "A\xC3", "\xC0\xAF"}) {
         SCOPED_TRACE(script);
         EXPECT_THROW((void)parseKeyScript(script), std::invalid_argument);
     }

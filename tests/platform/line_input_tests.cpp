@@ -337,8 +337,8 @@ TEST_F(LineInputTest, CtrlCBreaksOffAndEmptiesTheQueue) {
     EXPECT_THROW((void)editLine(screen, keyboard), BreakSignal);
     keyboard.setFeeder(nullptr);
     EXPECT_TRUE(keyboard.poll().empty());
-    // "*Break*" is written after the typed text, not over it.
-    expectCursor(4, 6);
+    // "*Break*" is written where the edit cursor stands, over the typed text.
+    expectCursor(4, 3);
     EXPECT_FALSE(cursorShown());
 }
 
@@ -348,7 +348,7 @@ TEST_F(LineInputTest, CtrlBreakWhileEditing) {
     type(typed("AB") + ext(scan::kLeft));
     typist.whenEmpty = [&] { keyboard.raiseBreak(); };
     EXPECT_THROW((void)editLine(screen, keyboard), BreakSignal);
-    expectCursor(4, 5);
+    expectCursor(4, 4);
     EXPECT_FALSE(cursorShown());
 }
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/frontend/typed_text.h"
+
 namespace korvalen {
 
 namespace {
@@ -62,6 +64,20 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
     std::size_t pos = 0;
     while (pos < script.size()) {
         const char c = script[pos];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Typed as in the window: the code page 437 character, or nothing
+            // where the code page has none.
+            const std::size_t start = pos;
+            const std::optional<char32_t> codePoint = nextCodePoint(script, pos);
+            if (!codePoint) {
+                throw std::invalid_argument("key script: the bytes at " + std::to_string(start + 1) +
+                                            " are not UTF-8");
+            }
+            if (const std::optional<char> typed = programCharacter(*codePoint)) {
+                keysStep(steps).keys.push_back(Key::character(*typed));
+            }
+            continue;
+        }
         if (c != '{') {
             keysStep(steps).keys.push_back(Key::character(c));
             ++pos;
@@ -91,7 +107,8 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
             steps.push_back({ScriptStep::Kind::kSamples, {}, count, {}});
         } else if (token.starts_with("shot ")) {
             const std::string_view name = token.substr(5);
-            if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..") {
+            if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." ||
+                name == "..") {
                 malformed("bad dump name in", token);
             }
             steps.push_back({ScriptStep::Kind::kShot, {}, 0, std::string(name)});

@@ -9,11 +9,7 @@
 
 namespace korvalen {
 
-namespace {
-
-// Decodes the code point at `at` and moves past it; nullopt (having skipped
-// one byte) where the bytes are not valid UTF-8.
-[[nodiscard]] std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int length = 0;
@@ -45,7 +41,7 @@ namespace {
     return value;
 }
 
-[[nodiscard]] std::optional<char> programCharacter(char32_t codePoint) {
+std::optional<char> programCharacter(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<char>(codePoint);
     // Only the upper half is offered: the lower half's pictures (smileys,
     // arrows) stand in for control characters, which a key must not type.
@@ -54,8 +50,6 @@ namespace {
     if (found == kCodePage437.end()) return std::nullopt;
     return static_cast<char>(0x80 + (found - upperHalf));
 }
-
-}  // namespace
 
 std::string typedCharacters(std::string_view utf8) {
     std::string characters;

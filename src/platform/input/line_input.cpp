@@ -29,7 +29,7 @@ constexpr std::size_t kTabWidth = 8;
 // The edited text and the cursor in it, without any screen: one method per
 // editing key.
 class LineBuffer {
-   public:
+public:
     [[nodiscard]] const std::string& text() const { return text_; }
     [[nodiscard]] std::size_t cursor() const { return cursor_; }
 
@@ -83,7 +83,7 @@ class LineBuffer {
         cursor_ += blanks;
     }
 
-   private:
+private:
     std::string text_;
     std::size_t cursor_ = 0;
     bool insertMode_ = false;  // the editor starts in overwrite mode
@@ -148,7 +148,7 @@ class LineBuffer {
 // the cursor and runs on over as many rows as it needs; when it scrolls the
 // screen, its start moves up with the text.
 class LineView {
-   public:
+public:
     explicit LineView(VirtualScreen& screen) : screen_(screen), columns_(screen.mode().columns) {
         // A prompt that filled its row leaves the cursor waiting to wrap;
         // the line starts on the next row, where the cursor can be shown.
@@ -173,7 +173,7 @@ class LineView {
     // Leaves the cursor right after the text, as printing it would.
     void moveToEnd(const LineBuffer& line) { screen_.setCursor(endOf(line.text().size())); }
 
-   private:
+private:
     [[nodiscard]] int offsetOf(std::size_t index) const {
         return start_.column - 1 + static_cast<int>(index);
     }
@@ -202,13 +202,13 @@ class LineView {
 };
 
 class VisibleCursor {
-   public:
+public:
     explicit VisibleCursor(VirtualScreen& screen) : screen_(screen) { screen_.setCursorVisible(true); }
     ~VisibleCursor() { screen_.setCursorVisible(false); }
     VisibleCursor(const VisibleCursor&) = delete;
     VisibleCursor& operator=(const VisibleCursor&) = delete;
 
-   private:
+private:
     VirtualScreen& screen_;
 };
 
@@ -281,19 +281,13 @@ std::string editLine(VirtualScreen& screen, Keyboard& keyboard) {
     LineBuffer line;
     view.draw(line);
     for (;;) {
-        Key key;
-        try {
-            key = keyboard.wait();
-        } catch (const BreakSignal&) {
-            // "*Break*" follows the typed text rather than overwriting it.
-            view.moveToEnd(line);
-            throw;
-        }
+        // A Break leaves the cursor where the editor has it: "*Break*" is
+        // written there, over the typed text, as at every other moment.
+        const Key key = keyboard.wait();
         // Ctrl+C breaks off the program as Ctrl+Break does, but only while a
         // line is edited; elsewhere it is an ordinary key.
         if (!key.isExtended() && key.ch() == ctl::kCtrlC) {
             keyboard.discardAll();
-            view.moveToEnd(line);
             throw BreakSignal{};
         }
         if (!applyKey(line, key)) break;
