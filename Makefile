@@ -1,11 +1,12 @@
 # The commands of the README: `make run`, `make test`, `make install`, `make package`.
-.PHONY: run test configure build deps bench fuzz tidy clean format install uninstall package
+.PHONY: run test configure build deps bench fuzz fuzz-run tidy clean format install uninstall package
 
 .DEFAULT_GOAL := build
 ARGS ?=
 # Where `make install` puts the program; DESTDIR stages it under another root.
 PREFIX ?= /usr/local
 DESTDIR ?=
+FUZZ_SECONDS ?= 60
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,6 +52,10 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
+
+# Each fuzz target for FUZZ_SECONDS from its seed corpus; fails on any finding.
+fuzz-run: fuzz
+	bash scripts/fuzz-run.sh $(FUZZ_SECONDS)
 
 tidy: build
 	run-clang-tidy -quiet -p build/release 'src/'

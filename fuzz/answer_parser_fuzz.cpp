@@ -4,24 +4,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "platform/input/line_input.h"
 #include "platform/input/number_reader.h"
 
-namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvalen;
+    using fuzzing::require;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const numbers::ScannedNumber number = numbers::scanNumber(text);

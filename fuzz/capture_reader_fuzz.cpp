@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "datafiles/capture_file.h"
+#include "fuzz_input.h"
 #include "platform/errors.h"
 #include "platform/files/byte_source.h"
 #include "shell/buffer_record.h"
@@ -20,10 +20,7 @@
 namespace {
 
 using korvalen::BufferRecord;
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
+using korvalen::fuzzing::require;
 
 std::string asSaved(std::string text) {
     std::replace(text.begin(), text.end(), '"', '\'');
@@ -49,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readCaptureRecord(source, record);
     } catch (const SystemError& error) {
         require(error.code == errc::kInputPastEnd || error.code == errc::kOverflow ||
-                error.code == errc::kTypeMismatch);
+                error.code == errc::kTypeMismatch || error.code == errc::kStringTooLong);
         return 0;
     }
     require(record.samples[kCaptureLength] == 7);

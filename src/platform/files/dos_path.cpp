@@ -92,20 +92,23 @@ std::string dosName(std::string_view component, Wildcards wildcards) {
     if (std::count(name.begin(), name.end(), '.') > 1) badFileName();
 
     // Blanks at the end of the name or of the extension are not part of
-    // them: "AB  " and "AB" are one file.
-    const auto withoutTrailingBlanks = [](std::string_view part) {
-        return part.substr(0, part.find_last_not_of(' ') + 1);
-    };
+    // them, before or after shortening: "AB  " and "AB" are one file, and so
+    // are "ABCDEFG HIJ" and "ABCDEFG.HIJ".
+    const auto trimmed = [](std::string& part) { part.erase(part.find_last_not_of(' ') + 1); };
     const auto [base, extension] = splitAtPoint(name);
-    std::string shortBase{withoutTrailingBlanks(base)};
-    std::string shortExtension{withoutTrailingBlanks(extension)};
-    if (shortBase.empty()) badFileName();
+    std::string shortBase{base};
+    std::string shortExtension{extension};
+    trimmed(shortBase);
+    trimmed(shortExtension);
     if (shortBase.size() > kNameLength) {
         if (!shortExtension.empty()) badFileName();
         shortExtension = shortBase.substr(kNameLength);
         shortBase.resize(kNameLength);
     }
     if (shortExtension.size() > kExtensionLength) shortExtension.resize(kExtensionLength);
+    trimmed(shortBase);
+    trimmed(shortExtension);
+    if (shortBase.empty()) badFileName();
     return shortExtension.empty() ? shortBase : shortBase + "." + shortExtension;
 }
 

@@ -52,6 +52,8 @@ TEST(DosPath, ResolvesAcceptedPaths) {
         {"C:\\TI\\DTA\\AB. ", "TI\\DTA\\", "AB"},
         {"C:\\TI \\DTA\\X", "TI\\DTA\\", "X"},
         {"C:\\TI\\DTA\\ABCDEFGH   ", "TI\\DTA\\", "ABCDEFGH"},
+        {"C:\\TI\\DTA\\ABCDEFG HIJ", "TI\\DTA\\", "ABCDEFG.HIJ"},  // blanks left at the end by the cut
+        {"C:\\TI\\DTA\\ABCDEFGHIJ K", "TI\\DTA\\", "ABCDEFGH.IJ"},
         {"C:\\TI\\DTA\\PRN", "TI\\DTA\\", "PRN", DosDevice::kPrinter},
         {"C:\\TI\\DTA\\lpt2.txt", "TI\\DTA\\", "LPT2.TXT", DosDevice::kPrinter},
         {"C:\\TI\\DTA\\NUL", "TI\\DTA\\", "NUL", DosDevice::kNull},
@@ -96,6 +98,7 @@ TEST(DosPath, RefusesBadNamesAndOtherDrives) {
         {"C:\\TI\\DTA\\.TXT", 64},
         {"C:\\TI\\DTA\\   ", 64},  // nothing but the blanks that are no part of a name
         {"C:\\TI\\DTA\\  .TXT", 64},
+        {"C:\\TI\\DTA\\        X", 64},       // the cut leaves only blanks before the point
         {"C:\\TI\\DTA\\ABCDEFGHIJ.TXT", 64},  // cut, it would meet ABCDEFGH.TXT
         {"C:\\TI\\DTA\\CAF\xC9", 64},
         {"C:\\TI\\DTA\\A\x7F", 64},
