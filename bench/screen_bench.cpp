@@ -2,9 +2,13 @@
 // capture loop, clearing once per page of the views.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include "platform/screen/screen_dump.h"
 #include "platform/screen/virtual_screen.h"
 
 namespace korvalen {
@@ -65,6 +69,21 @@ void BM_ClearViewport(benchmark::State& state) {
     for (auto _ : state) screen->clearScreen();
 }
 BENCHMARK(BM_ClearViewport);
+
+// A headless {shot NAME}: the picture, the text grid and the state, written to
+// files. The screen holds a full page of text and a trace's worth of dots.
+void BM_ScreenDump(benchmark::State& state) {
+    const auto screen = mode9Screen();
+    screen->setBackground(1);
+    for (int row = 1; row < 25; ++row) screen->printLine(std::string(79, static_cast<char>('A' + row)));
+    for (int x = 0; x < 640; ++x) screen->plotPoint(x, 100 + (x * 7) % 200, 15);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("korvalen-dump-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (auto _ : state) writeScreenDump(*screen, dir, "shot");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ScreenDump)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalen

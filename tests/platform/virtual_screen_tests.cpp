@@ -422,6 +422,59 @@ TEST(VirtualScreen, LongTextShowsWhatPrintingItInPiecesShows) {
     }
 }
 
+// Scrolling moves the origin of a ring of rows and clears rows by epoch: after
+// thousands of lines, clears and dots that have scrolled away (every row's
+// epoch comes round more than once), every cell shows exactly its grid
+// character, and the presenter's and the dumps' snapshots read the same pixels.
+TEST(VirtualScreen, ManyScreensOfScrolledTextShowExactlyWhatTheGridSays) {
+    for (const int mode : {0, 9, 12}) {
+        SCOPED_TRACE(mode);
+        VirtualScreen screen;
+        if (mode != 0) screen.setScreenMode(mode);
+        const int rows = screen.mode().rows;
+        const int lines = 300 * rows;
+        for (int line = 0; line < lines; ++line) {
+            if (mode != 0 && line % (5 * rows) == 0) {
+                for (int x = 0; x < 640; ++x)
+                    screen.plotPoint(x, (x * 7 + line) % screen.mode().height, 1 + x % 14);
+            }
+            if (line % (37 * rows) == 0) screen.clearScreen();
+            // Up to 99 characters: some lines wrap onto a second row.
+            std::string text(static_cast<std::size_t>(line * 7 % 100), ' ');
+            for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('!' + (line + i) % 90);
+            screen.printLine(text);
+        }
+        // Exactly 256 clears of every row bring each row's epoch back to where it
+        // was when these dots were drawn: they must be gone all the same.
+        if (mode != 0) {
+            for (int x = 0; x < 640; ++x) screen.plotPoint(x, x % screen.mode().height, 15);
+        }
+        for (int line = 0; line < 256 * rows; ++line) screen.printLine({});
+        for (int line = 0; line < rows / 2; ++line)
+            screen.printLine(std::string(static_cast<std::size_t>(line * 9), 'W'));
+
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                ASSERT_TRUE(
+                    cellShowsGlyph(screen, row, column, screen.cell(row, column), screen.foreground()))
+                    << "row " << row << " column " << column;
+            }
+        }
+        VirtualScreen::Frame frame;
+        screen.snapshotRgb(frame);
+        VirtualScreen::IndexedFrame indexed;
+        screen.snapshotIndexed(indexed);
+        ASSERT_EQ(frame.rgb.size(), indexed.pixels.size());
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const auto at = static_cast<std::size_t>(y * frame.width + x);
+                ASSERT_EQ(frame.rgb[at], screen.pixelRgb(x, y)) << x << "," << y;
+                ASSERT_EQ(indexed.pixels[at], screen.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(VirtualScreen, WritesAtAPositionWithoutMovingTheCursor) {
     VirtualScreen screen;
     mode9Screen(screen).setCursor({10, 5});

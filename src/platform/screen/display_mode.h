@@ -8,14 +8,14 @@
 namespace korvalen {
 
 struct DisplayMode {
-    int number = 0;        // 0 for the text mode in use before the program started
-    int width = 0;         // pixels
+    int number = 0;  // 0 for the text mode in use before the program started
+    int width = 0;   // pixels
     int height = 0;
-    int columns = 0;       // text grid
+    int columns = 0;  // text grid
     int rows = 0;
-    int cellWidth = 0;     // character cell in pixels
+    int cellWidth = 0;  // character cell in pixels
     int cellHeight = 0;
-    bool graphics = false; // false: plotting raises 5
+    bool graphics = false;  // false: plotting raises 5
     int defaultForeground = 0;
 };
 
@@ -23,6 +23,12 @@ struct DisplayMode {
 inline constexpr DisplayMode kTextMode{0, 640, 400, 80, 25, 8, 16, false, 7};
 inline constexpr DisplayMode kMode9{9, 640, 350, 80, 25, 8, 14, true, 15};
 inline constexpr DisplayMode kMode12{12, 640, 480, 80, 30, 8, 16, true, 15};
+
+// The screen scrolls by whole text rows of pixels, so each mode's pixel rows
+// must be exactly its text rows.
+static_assert(kTextMode.height == kTextMode.rows * kTextMode.cellHeight);
+static_assert(kMode9.height == kMode9.rows * kMode9.cellHeight);
+static_assert(kMode12.height == kMode12.rows * kMode12.cellHeight);
 
 inline constexpr int kMaxScreenWidth = 640;
 inline constexpr int kMaxScreenHeight = 480;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -92,27 +93,22 @@ void VirtualScreen::drawCell(int row, int column, unsigned char character) {
     const auto ink = static_cast<std::uint8_t>(foreground_);
     for (int line = 0; line < mode_.cellHeight; ++line) {
         const unsigned bits = glyph[static_cast<std::size_t>(line)];
-        const std::size_t start = pixelIndex(left, top + line);
+        const int ring = ringRow(top + line);
         for (int dot = 0; dot < mode_.cellWidth; ++dot) {
             const bool set = (bits & (0x80u >> dot)) != 0;
-            storePixel(start + static_cast<std::size_t>(dot), set ? ink : 0);
+            storePixel(left + dot, ring, set ? ink : 0);
         }
     }
 }
 
 // The whole screen moves up by one text row, graphics included, as the
-// adapter's scrolling does; the new last row is blank.
+// adapter's scrolling does; the new last row is blank. The top text row is
+// cleared and becomes the bottom one by moving the origin past it, so a
+// scroll costs the same in every mode however much is on the screen.
 void VirtualScreen::scrollUp() {
-    const int rowPixels = mode_.cellHeight;
-    for (int y = 0; y + rowPixels < mode_.height; ++y) {
-        const std::size_t to = pixelIndex(0, y);
-        const std::size_t from = pixelIndex(0, y + rowPixels);
-        for (int x = 0; x < mode_.width; ++x) {
-            const auto offset = static_cast<std::size_t>(x);
-            storePixel(to + offset, loadPixel(from + offset));
-        }
-    }
-    fillPixels({0, mode_.height - rowPixels, mode_.width - 1, mode_.height - 1});
+    for (int line = 0; line < mode_.cellHeight; ++line) clearRingRow(ringRow(line));
+    area_.originRow = ringRow(mode_.cellHeight);
+    sharedOriginRow_.store(area_.originRow, kRelaxed);
     const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(cellIndex(row, 1)); };
     std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(mode_.rows + 1),
               cells_.begin() + rowStart(1));
@@ -231,27 +227,63 @@ void VirtualScreen::setCursorVisible(bool visible) {
 // --- graphics ---
 
 void VirtualScreen::fillPixels(const PixelRect& rect) {
+    const bool wholeRows = rect.x1 == 0 && rect.x2 == mode_.width - 1;
     for (int y = rect.y1; y <= rect.y2; ++y) {
-        const std::size_t start = pixelIndex(rect.x1, y);
-        for (int x = 0; x <= rect.x2 - rect.x1; ++x) storePixel(start + static_cast<std::size_t>(x), 0);
+        const int ring = ringRow(y);
+        if (wholeRows) {
+            clearRingRow(ring);
+        } else {
+            for (int x = rect.x1; x <= rect.x2; ++x) storePixel(x, ring, 0);
+        }
     }
 }
 
-// A clear of the whole screen only starts a new epoch: pixels of older epochs
-// read as background. So a live capture, which clears the screen every 640
-// samples, pays for a real erase only once every 256 clears.
-void VirtualScreen::clearAllPixels() {
-    const auto epoch = epoch_.load(kRelaxed);
+// Clearing a row only starts a new epoch of it: its pixels of older epochs read
+// as background. The row's pixels are really erased once every 256 clears,
+// before its epoch comes round again.
+void VirtualScreen::clearRingRow(int ring) {
+    auto& epoch = rowEpochs_[static_cast<std::size_t>(ring)];
     if (epoch == kLastEpoch) {
-        erasePixels();
+        eraseRingRow(ring);
     } else {
-        epoch_.store(static_cast<std::uint8_t>(epoch + 1), kRelaxed);
+        ++epoch;
     }
+    publishRowEpochs(ring, ring);
+}
+
+void VirtualScreen::eraseRingRow(int ring) {
+    for (int x = 0; x < kMaxScreenWidth; ++x) pixels_[pixelIndex(x, ring)].store(0, kRelaxed);
+    rowEpochs_[static_cast<std::size_t>(ring)] = 0;
+}
+
+// The presenter's copy of the epochs of rows firstRing..lastRing.
+void VirtualScreen::publishRowEpochs(int firstRing, int lastRing) {
+    for (int word = firstRing / 8; word <= lastRing / 8; ++word) {
+        std::uint64_t epochs = 0;
+        std::memcpy(&epochs, rowEpochs_.data() + static_cast<std::ptrdiff_t>(word) * 8, sizeof epochs);
+        sharedRowEpochs_[static_cast<std::size_t>(word)].store(epochs, kRelaxed);
+    }
+}
+
+// The live capture clears the whole screen every 640 samples: a new epoch for
+// every row, in one plain loop over the epochs but once every 256 clears.
+void VirtualScreen::clearAllPixels() {
+    const auto first = rowEpochs_.begin();
+    const auto last = first + mode_.height;
+    if (std::find(first, last, kLastEpoch) != last) {
+        for (int ring = 0; ring < mode_.height; ++ring) clearRingRow(ring);
+        return;
+    }
+    for (auto epoch = first; epoch != last; ++epoch) ++*epoch;
+    publishRowEpochs(0, mode_.height - 1);
 }
 
 void VirtualScreen::erasePixels() {
     for (auto& pixel : pixels_) pixel.store(0, kRelaxed);
-    epoch_.store(0, kRelaxed);
+    rowEpochs_.fill(0);
+    for (auto& epochs : sharedRowEpochs_) epochs.store(0, kRelaxed);
+    area_.originRow = 0;
+    sharedOriginRow_.store(0, kRelaxed);
 }
 
 void VirtualScreen::clearScreen() {
@@ -281,7 +313,10 @@ void VirtualScreen::blankCellsInside(const PixelRect& rect) {
 
 void VirtualScreen::updateDrawingArea() {
     const PixelRect area = viewport_.value_or(PixelRect{0, 0, mode_.width - 1, mode_.height - 1});
+    const int originRow = area_.originRow;
     area_ = DrawingArea{};
+    area_.originRow = originRow;
+    area_.ringRows = mode_.height;
     area_.left = area.x1;
     area_.top = area.y1;
     area_.lastX = area.x2 - area.x1;
@@ -339,7 +374,7 @@ void VirtualScreen::rejectPlot() {
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= mode_.width || y < 0 || y >= mode_.height)
         throw std::out_of_range("pixel off the screen");
-    return loadPixel(pixelIndex(x, y));
+    return loadPixel(x, ringRow(y));
 }
 
 std::uint32_t VirtualScreen::pixelRgb(int x, int y) const {
@@ -361,27 +396,55 @@ std::string VirtualScreen::rowText(int row) const {
 
 // Runs on the presenter's thread: only atomics are read, so the logic never
 // waits. A frame taken during a change may show part of it; the next one is whole.
-void VirtualScreen::snapshotRgb(Frame& frame) const {
-    const int width = frameWidth_.load(kRelaxed);
-    const int height = frameHeight_.load(kRelaxed);
-    const auto palette = shownPalette(background_.load(kRelaxed));
-    const unsigned epoch = epoch_.load(kRelaxed);
-    frame.width = width;
-    frame.height = height;
-    frame.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    auto out = frame.rgb.begin();
+template <class PutRow>
+void VirtualScreen::readPicture(int& width, int& height, PutRow putRow) const {
+    width = frameWidth_.load(kRelaxed);
+    height = frameHeight_.load(kRelaxed);
+    const int origin = sharedOriginRow_.load(kRelaxed);
+    std::array<std::uint8_t, kMaxScreenWidth> colours{};
     for (int y = 0; y < height; ++y) {
-        const std::size_t start = pixelIndex(0, y);
+        // origin < kMaxScreenHeight and y < height, so the ring row stays on the
+        // ring even when a mode change is seen half done.
+        int ring = y + origin;
+        if (ring >= height) ring -= height;
+        const unsigned epoch =
+            static_cast<unsigned>(sharedRowEpochs_[static_cast<std::size_t>(ring) / 8].load(kRelaxed) >>
+                                  (ring % 8 * 8)) &
+            0xFFu;
+        const std::size_t start = pixelIndex(0, ring);
         for (int x = 0; x < width; ++x) {
             const unsigned stored = pixels_[start + static_cast<std::size_t>(x)].load(kRelaxed);
-            *out++ = palette[(stored >> 8) == epoch ? stored & 0x0Fu : 0];
+            colours[static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((stored >> 8) == epoch ? stored & 0x0Fu : 0);
         }
+        putRow(y, colours.data());
     }
+}
+
+void VirtualScreen::snapshotRgb(Frame& frame) const {
+    const auto palette = shownPalette(background_.load(kRelaxed));
+    readPicture(frame.width, frame.height, [&](int y, const std::uint8_t* colours) {
+        if (y == 0)
+            frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        auto out = frame.rgb.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
+        for (int x = 0; x < frame.width; ++x) *out++ = palette[colours[x]];
+    });
     frame.cursorVisible = cursorVisible_.load(kRelaxed);
     frame.cursorX = cursorX_.load(kRelaxed);
     frame.cursorY = cursorY_.load(kRelaxed);
     frame.cellWidth = cellWidth_.load(kRelaxed);
     frame.cellHeight = cellHeight_.load(kRelaxed);
+}
+
+void VirtualScreen::snapshotIndexed(IndexedFrame& frame) const {
+    frame.palette = shownPalette(background_.load(kRelaxed));
+    readPicture(frame.width, frame.height, [&](int y, const std::uint8_t* colours) {
+        if (y == 0)
+            frame.pixels.resize(static_cast<std::size_t>(frame.width) *
+                                static_cast<std::size_t>(frame.height));
+        std::copy_n(colours, frame.width,
+                    frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width);
+    });
 }
 
 }  // namespace korvalen

@@ -7,6 +7,14 @@
 // The logic thread alone changes it. A presenter on another thread may read
 // the picture at any time through snapshotRgb(): pixels and the few values it
 // needs are atomics, so the logic never waits for a frame and no lock is taken.
+//
+// The pixel rows form a ring with a moving origin, so that a text line printed
+// at the last row scrolls the screen by moving the origin one text row on and
+// clearing that one row, whatever the mode. Every pixel row also has an epoch:
+// a pixel drawn in an older epoch of its row reads as background, so clearing
+// a row (or the whole screen, as the live capture does every 640 samples)
+// touches one value per row instead of every pixel. Everything that reads the
+// picture (snapshots, dumps, tests) goes through the same origin and epochs.
 
 #include <array>
 #include <atomic>
@@ -61,7 +69,7 @@ public:
         int column = 0;
         int row = 0;
         if (!toPixel(x, y, column, row)) return;
-        storePixel(pixelIndex(column, row), static_cast<std::uint8_t>(colour));
+        storePixel(column, ringRow(row), static_cast<std::uint8_t>(colour));
         touch();
     }
     void setViewport(int x1, int y1, int x2, int y2);
@@ -101,6 +109,14 @@ public:
         int cursorX = 0, cursorY = 0, cellWidth = 8, cellHeight = 14;  // the cursor's cell, in pixels
     };
     void snapshotRgb(Frame& frame) const;
+    // The same picture as palette indices (0 shows the background) and the palette as shown.
+    struct IndexedFrame {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;  // width * height, 0..15
+        std::array<std::uint32_t, 16> palette{};
+    };
+    void snapshotIndexed(IndexedFrame& frame) const;
     // True when the picture may have changed since the last call, which a
     // presenter makes before each snapshot to skip unchanged frames. One
     // presenter at a time.
@@ -113,24 +129,33 @@ private:
     struct DrawingArea {
         int left = 0, top = 0;     // the viewport's top-left corner
         int lastX = 0, lastY = 0;  // W and H: width and height less one
+        // The ring row of screen row 0 and the ring's length, beside the values
+        // a point needs anyway. The origin is a multiple of the cell height, so
+        // that text rows never straddle the ring's end.
+        int originRow = 0, ringRows = kTextMode.height;
         bool windowed = false;
         double windowLeft = 0, windowTop = 0, windowWidth = 1, windowHeight = 1;
     };
 
     static constexpr std::uint8_t kLastEpoch = 255;
 
-    [[nodiscard]] static std::size_t pixelIndex(int x, int y) {
-        return static_cast<std::size_t>(y) * kMaxScreenWidth + static_cast<std::size_t>(x);
+    // The ring row that holds screen row y (0 at the top).
+    [[nodiscard]] int ringRow(int y) const {
+        const int row = y + area_.originRow;
+        return row < area_.ringRows ? row : row - area_.ringRows;
     }
-    // A pixel holds its colour in the low byte and the epoch it was drawn in above it.
-    void storePixel(std::size_t index, std::uint8_t colour) {
-        const auto epoch = static_cast<std::uint16_t>(epoch_.load(std::memory_order_relaxed) << 8);
-        pixels_[index].store(static_cast<std::uint16_t>(epoch | colour), std::memory_order_relaxed);
+    [[nodiscard]] static std::size_t pixelIndex(int x, int ring) {
+        return static_cast<std::size_t>(ring) * kMaxScreenWidth + static_cast<std::size_t>(x);
     }
-    [[nodiscard]] std::uint8_t loadPixel(std::size_t index) const {
-        const unsigned stored = pixels_[index].load(std::memory_order_relaxed);
-        return (stored >> 8) == epoch_.load(std::memory_order_relaxed) ? static_cast<std::uint8_t>(stored)
-                                                                       : 0;
+    [[nodiscard]] unsigned rowEpoch(int ring) const { return rowEpochs_[static_cast<std::size_t>(ring)]; }
+    // A pixel holds its colour in the low byte and the epoch of its row it was drawn in above it.
+    void storePixel(int x, int ring, std::uint8_t colour) {
+        pixels_[pixelIndex(x, ring)].store(static_cast<std::uint16_t>(rowEpoch(ring) << 8 | colour),
+                                           std::memory_order_relaxed);
+    }
+    [[nodiscard]] std::uint8_t loadPixel(int x, int ring) const {
+        const unsigned stored = pixels_[pixelIndex(x, ring)].load(std::memory_order_relaxed);
+        return (stored >> 8) == rowEpoch(ring) ? static_cast<std::uint8_t>(stored) : 0;
     }
     // Where a plotted point lands; runs once per point, so it stays inline and
     // free of library calls: std::rint rounds to nearest with halves to even
@@ -151,8 +176,14 @@ private:
         row = area.top + static_cast<int>(mappedY);
         return true;
     }
+    // Hands each screen row's colours, top to bottom, to putRow(y, colours).
+    template <class PutRow>
+    void readPicture(int& width, int& height, PutRow putRow) const;
     // Error 5: plotting outside a graphics mode, or with a colour outside 0..15.
     [[noreturn]] static void rejectPlot();
+    void clearRingRow(int ring);
+    void eraseRingRow(int ring);
+    void publishRowEpochs(int firstRing, int lastRing);
     void clearAllPixels();
     void erasePixels();
     void enterMode(const DisplayMode& mode);
@@ -174,7 +205,10 @@ private:
     DisplayMode mode_ = kTextMode;
     // Pixels are kept with a fixed row length of kMaxScreenWidth in every mode.
     std::array<std::atomic<std::uint16_t>, kMaxScreenWidth * kMaxScreenHeight> pixels_{};
-    std::atomic<std::uint8_t> epoch_{0};
+    // Each row's epoch: the logic's own copy, and the presenter's, eight rows to a word.
+    std::array<std::uint8_t, kMaxScreenHeight> rowEpochs_{};
+    std::array<std::atomic<std::uint64_t>, kMaxScreenHeight / 8> sharedRowEpochs_{};
+    std::atomic<int> sharedOriginRow_{0};  // the presenter's copy of area_.originRow
     std::array<unsigned char, kMaxTextColumns * kMaxTextRows> cells_{};
     int foreground_ = kTextMode.defaultForeground;
     TextPosition cursor_{};
