@@ -1,10 +1,9 @@
 #include "export/png_writer.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "display/trace_page.h"
@@ -15,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/input/keyboard.h"
 #include "platform/screen/display_mode.h"
+#include "platform/screen/png_encoder.h"
 #include "platform/screen/virtual_screen.h"
 
 namespace korvalen {
@@ -51,60 +51,28 @@ struct PageScreen {
     return drawable;
 }
 
-// The picture is stored with a palette of the colours it shows (a handful of
-// the sixteen): a third of the bytes of RGB to filter and compress.
-class IndexedPicture {
+// The pages stacked as palette indices: a third of the bytes of RGB to compress.
+class StackedPages {
 public:
-    IndexedPicture(int width, int height) : width_(width), height_(height) {
-        pixels_.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    }
+    explicit StackedPages(std::size_t pixels) { pixels_.reserve(pixels); }
 
-    void appendScreen(const VirtualScreen& screen) {
-        screen.snapshotRgb(frame_);
-        for (const std::uint32_t colour : frame_.rgb) pixels_.push_back(indexOf(colour));
+    void append(const VirtualScreen& screen) {
+        screen.snapshotIndexed(page_);
+        pixels_.insert(pixels_.end(), page_.pixels.begin(), page_.pixels.end());
     }
 
     [[nodiscard]] std::string encode() const {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(width_);
-        image.height = static_cast<png_uint_32>(height_);
-        image.format = PNG_FORMAT_RGB_COLORMAP;
-        image.colormap_entries = static_cast<png_uint_32>(colours_.size());
-        std::vector<std::uint8_t> colormap;
-        for (const std::uint32_t colour : colours_) {
-            colormap.push_back(static_cast<std::uint8_t>(colour >> 16));
-            colormap.push_back(static_cast<std::uint8_t>(colour >> 8));
-            colormap.push_back(static_cast<std::uint8_t>(colour));
+        const int height = static_cast<int>(pixels_.size()) / page_.width;
+        try {
+            return encodePng({page_.width, height, pixels_, page_.palette}, PngColours::kIndexed);
+        } catch (const std::runtime_error& error) {
+            throw ExportError(std::string("cannot encode the picture: ") + error.what());
         }
-        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-        std::string bytes(size, '\0');
-        const bool written = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels_.data(), 0,
-                                                       colormap.data()) != 0;
-        const std::string message = image.message;
-        png_image_free(&image);
-        if (!written) throw ExportError("cannot encode the picture: " + message);
-        bytes.resize(size);
-        return bytes;
     }
 
 private:
-    // Most pixels have the colour of the one before them.
-    [[nodiscard]] std::uint8_t indexOf(std::uint32_t colour) {
-        if (colours_.empty() || colours_[lastIndex_] != colour) {
-            auto known = std::find(colours_.begin(), colours_.end(), colour);
-            if (known == colours_.end()) known = colours_.insert(known, colour);
-            lastIndex_ = static_cast<std::uint8_t>(known - colours_.begin());
-        }
-        return lastIndex_;
-    }
-
-    int width_ = 0;
-    int height_ = 0;
-    VirtualScreen::Frame frame_;
-    std::vector<std::uint32_t> colours_;  // at most the sixteen of the palette
+    VirtualScreen::IndexedFrame page_;
     std::vector<std::uint8_t> pixels_;
-    std::uint8_t lastIndex_ = 0;
 };
 
 }  // namespace
@@ -115,13 +83,13 @@ std::string pngFile(const OrderedCapture& capture) {
     page->screen.setBackground(kMenuBackground);
     const SampleBuffer samples = drawableSamples(capture.record().samples);
 
-    IndexedPicture picture(kTraceMode.width, kTraceMode.height * kPngPages);
+    StackedPages picture(static_cast<std::size_t>(kTraceMode.width) * kTraceMode.height * kPngPages);
     auto index = static_cast<std::int16_t>(capture.firstSlot());
     for (int number = 0; number < kPngPages; ++number) {
         page->console.clearScreen();
         drawTracePage(page->console, samples, index, kRate, kWrapAfter);
         printTraceHeader(page->console, capture.record());
-        picture.appendScreen(page->screen);
+        picture.append(page->screen);
     }
     return picture.encode();
 }

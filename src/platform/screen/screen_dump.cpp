@@ -1,11 +1,9 @@
 #include "platform/screen/screen_dump.h"
 
-#include <png.h>
-
-#include <cstdint>
 #include <fstream>
 #include <stdexcept>
-#include <vector>
+
+#include "platform/screen/png_encoder.h"
 
 namespace korvalen {
 
@@ -25,25 +23,12 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write screen dump " + path.string());
 }
 
+// True colour, as the dumps have always been read; written from the palette
+// indices without a detour through 32-bit pixels.
 void writePng(const VirtualScreen& screen, const std::filesystem::path& path) {
-    VirtualScreen::Frame frame;
-    screen.snapshotRgb(frame);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(frame.rgb.size() * 3);
-    for (const std::uint32_t rgb : frame.rgb) {
-        bytes.push_back(static_cast<std::uint8_t>(rgb >> 16));
-        bytes.push_back(static_cast<std::uint8_t>(rgb >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(rgb));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(frame.width);
-    image.height = static_cast<png_uint_32>(frame.height);
-    image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
-    const std::string message = image.message;
-    png_image_free(&image);
-    if (!written) throw std::runtime_error("cannot write screen dump " + path.string() + ": " + message);
+    VirtualScreen::IndexedFrame frame;
+    screen.snapshotIndexed(frame);
+    writeFile(path, encodePng({frame.width, frame.height, frame.pixels, frame.palette}, PngColours::kRgb));
 }
 
 [[nodiscard]] std::string dumpText(const VirtualScreen& screen) {
