@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "platform/frontend/key_forwarder.h"
 #include "platform/frontend/key_translation.h"
@@ -20,6 +21,7 @@
 #include "platform/frontend/window_presenter.h"
 #include "platform/frontend/window_sdl.h"
 #include "platform/input/keyboard.h"
+#include "platform/modules/module_loader.h"
 
 namespace korvalen {
 
@@ -232,7 +234,13 @@ void WindowFrontend::toggleFullScreen() {
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeWindowFrontend(VirtualScreen& screen, Keyboard& keyboard, std::string& error) {
+}  // namespace korvalen
+
+KORVALEN_MODULE_EXPORT korvalen::Frontend* korvalen_window_frontend(korvalen::VirtualScreen& screen,
+                                                                    korvalen::Keyboard& keyboard,
+                                                                    std::string& error) {
+    using namespace korvalen;
+    static_assert(std::is_same_v<decltype(korvalen_window_frontend), WindowModuleEntry>);
     std::optional<PixelSize> size;
     if (const char* text = std::getenv(kSizeVariable)) {
         size = parseWindowSize(text);
@@ -243,7 +251,5 @@ std::unique_ptr<Frontend> makeWindowFrontend(VirtualScreen& screen, Keyboard& ke
     }
     auto frontend = std::make_unique<WindowFrontend>(screen, keyboard);
     if (!frontend->open(size, error)) return nullptr;
-    return frontend;
+    return frontend.release();
 }
-
-}  // namespace korvalen

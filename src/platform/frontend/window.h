@@ -12,8 +12,15 @@ namespace korvalen {
 class VirtualScreen;
 class Keyboard;
 
-// nullptr and a one-line reason in `error` when no display can be opened.
+// nullptr and a one-line reason in `error` when no display can be opened, or
+// when the window's module cannot be loaded. The window and SDL live in the
+// module korvalen-window, loaded here the first time a window is opened.
 [[nodiscard]] std::unique_ptr<Frontend> makeWindowFrontend(VirtualScreen& screen, Keyboard& keyboard,
                                                            std::string& error);
+
+// The module's entry point: a new frontend, or nullptr and the reason in `error`.
+using WindowModuleEntry = Frontend*(VirtualScreen& screen, Keyboard& keyboard, std::string& error);
+inline constexpr const char* kWindowModule = "korvalen-window";
+inline constexpr const char* kWindowModuleEntry = "korvalen_window_frontend";
 
 }  // namespace korvalen

@@ -28,7 +28,7 @@ constexpr std::uint32_t scramble(std::uint64_t n) {
     return x;
 }
 
-std::uint8_t computeLevel(std::uint64_t n) {
+constexpr std::uint8_t computeLevel(std::uint64_t n) {
     const std::uint64_t position = n % kDemoPeriod;
     if (position >= kDemoQuietStart && position < kDemoQuietStart + kDemoQuietLength) {
         return static_cast<std::uint8_t>(kMidLevel - 1 + static_cast<int>(scramble(n) % 3));
@@ -42,14 +42,12 @@ std::uint8_t computeLevel(std::uint64_t n) {
     return static_cast<std::uint8_t>(std::clamp(kMidLevel + tone + overtone + noise, 0, 254));
 }
 
-const std::array<std::uint8_t, kDemoPeriod>& demoTable() {
-    static const auto table = [] {
-        std::array<std::uint8_t, kDemoPeriod> levels{};
-        for (std::size_t n = 0; n < levels.size(); ++n) levels[n] = computeLevel(n);
-        return levels;
-    }();
-    return table;
-}
+// Worked out by the compiler: a run that never uses the demo source pays nothing for it.
+constexpr std::array<std::uint8_t, kDemoPeriod> kDemoTable = [] {
+    std::array<std::uint8_t, kDemoPeriod> levels{};
+    for (std::size_t n = 0; n < levels.size(); ++n) levels[n] = computeLevel(n);
+    return levels;
+}();
 
 class DemoSource final : public LineSource {
 public:
@@ -61,14 +59,14 @@ public:
     [[nodiscard]] std::string describe() const override { return "demo"; }
 
 private:
-    const std::array<std::uint8_t, kDemoPeriod>& table_ = demoTable();
+    const std::array<std::uint8_t, kDemoPeriod>& table_ = kDemoTable;
     std::size_t position_ = 0;
 };
 
 }  // namespace
 
 std::uint8_t demoLevel(std::uint64_t n) {
-    return demoTable()[n % kDemoPeriod];
+    return kDemoTable[n % kDemoPeriod];
 }
 
 std::unique_ptr<LineSource> makeDemoSource() {

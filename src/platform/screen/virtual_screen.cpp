@@ -60,7 +60,10 @@ void VirtualScreen::enterMode(const DisplayMode& mode) {
     viewport_.reset();
     window_.reset();
     updateDrawingArea();
-    erasePixels();
+    // Every row of the ring, also those the old mode used and this one does not.
+    clearRingRows(kMaxScreenHeight);
+    area_.originRow = 0;
+    sharedOriginRow_.store(0, kRelaxed);
     cells_.fill(kBlank);
     moveCursor({});
 }
@@ -162,7 +165,7 @@ void VirtualScreen::printText(std::string_view text) {
     if (lastRow - (rows - 1) >= rows) {
         const long firstShownRow = lastRow - rows + 1;
         text.remove_prefix(static_cast<std::size_t>(firstShownRow * columns - start));
-        clearAllPixels();
+        clearRingRows(mode_.height);
         cells_.fill(kBlank);
         moveCursor({});
     }
@@ -266,24 +269,16 @@ void VirtualScreen::publishRowEpochs(int firstRing, int lastRing) {
 }
 
 // The live capture clears the whole screen every 640 samples: a new epoch for
-// every row, in one plain loop over the epochs but once every 256 clears.
-void VirtualScreen::clearAllPixels() {
+// each of the first `rows` rows, in one plain loop but once every 256 clears.
+void VirtualScreen::clearRingRows(int rows) {
     const auto first = rowEpochs_.begin();
-    const auto last = first + mode_.height;
+    const auto last = first + rows;
     if (std::find(first, last, kLastEpoch) != last) {
-        for (int ring = 0; ring < mode_.height; ++ring) clearRingRow(ring);
+        for (int ring = 0; ring < rows; ++ring) clearRingRow(ring);
         return;
     }
     for (auto epoch = first; epoch != last; ++epoch) ++*epoch;
-    publishRowEpochs(0, mode_.height - 1);
-}
-
-void VirtualScreen::erasePixels() {
-    for (auto& pixel : pixels_) pixel.store(0, kRelaxed);
-    rowEpochs_.fill(0);
-    for (auto& epochs : sharedRowEpochs_) epochs.store(0, kRelaxed);
-    area_.originRow = 0;
-    sharedOriginRow_.store(0, kRelaxed);
+    publishRowEpochs(0, rows - 1);
 }
 
 void VirtualScreen::clearScreen() {
@@ -292,7 +287,7 @@ void VirtualScreen::clearScreen() {
         blankCellsInside(*viewport_);
         touch();
     } else {
-        clearAllPixels();
+        clearRingRows(mode_.height);
         cells_.fill(kBlank);
         moveCursor({});
     }

@@ -184,8 +184,7 @@ private:
     void clearRingRow(int ring);
     void eraseRingRow(int ring);
     void publishRowEpochs(int firstRing, int lastRing);
-    void clearAllPixels();
-    void erasePixels();
+    void clearRingRows(int rows);
     void enterMode(const DisplayMode& mode);
     void updateDrawingArea();
     bool wrapFullRow(TextPosition& at);

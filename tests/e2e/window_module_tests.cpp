@@ -1,0 +1,73 @@
+// The window's module as an installed program meets it: found beside the
+// program in the build tree and in the installed layout under any root (a
+// DESTDIR, an unpacked package), and refused in one line that suggests
+// --display headless, never with a crash, when it is missing or broken.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/x_session.h"
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runTool;
+
+class WindowModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("korvalen-module-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // The program's answer to opening a window, with no display to reach: the
+    // module is loaded before the display is looked for.
+    [[nodiscard]] static testing::ToolResult openWindow(const fs::path& program) {
+        return runTool({program.string()}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    }
+
+    fs::path root_;
+};
+
+TEST_F(WindowModule, MissingOrBrokenModuleIsRefusedInOneLine) {
+    struct Case {
+        const char* name;
+        const char* moduleContent;  // nullptr: no module beside the program
+        const char* says;
+    };
+    for (const Case c : {Case{"missing", nullptr, "korvalen-window.so is not installed"},
+                         Case{"broken", "not a shared object", "cannot load"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root_ / c.name;
+        fs::create_directories(folder);
+        fs::copy_file(KORVALEN_BINARY, folder / "korvalen");
+        if (c.moduleContent != nullptr) std::ofstream(folder / "korvalen-window.so") << c.moduleContent;
+
+        const auto result = openWindow(folder / "korvalen");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find("--display headless"), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+TEST_F(WindowModule, InstalledProgramFindsItsModuleUnderAnyRoot) {
+    const auto installed = runTool({"cmake", "--install", KORVALEN_BUILD_TREE, "--prefix", "/usr"},
+                                   {{"DESTDIR", root_.string()}});
+    ASSERT_EQ(installed.status, 0) << installed.errors;
+
+    const auto result = openWindow(root_ / "usr" / "bin" / "korvalen");
+    EXPECT_EQ(result.status, 1);
+    // Past the module, at the display.
+    EXPECT_NE(result.errors.find("no display"), std::string::npos) << result.errors;
+}
+
+}  // namespace
+}  // namespace korvalen
