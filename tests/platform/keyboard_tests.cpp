@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 // Records every empty read and can hand out keys on it.
 class RecordingFeeder final : public KeyFeeder {
-   public:
+public:
     explicit RecordingFeeder(Keyboard& keyboard) : keyboard_(keyboard) {}
     void onQueueEmpty(KeyRead read) override {
         reads.push_back(read);
@@ -26,7 +27,7 @@ class RecordingFeeder final : public KeyFeeder {
     std::vector<KeyRead> reads;
     std::vector<Key> toGive;
 
-   private:
+private:
     Keyboard& keyboard_;
 };
 
@@ -70,6 +71,41 @@ TEST(KeyboardTest, WaitWakesWhenAnotherThreadPushes) {
         ASSERT_TRUE(keyboard.push(Key::character('K')));
     });
     EXPECT_EQ(keyboard.wait(), Key::character('K'));
+}
+
+// The window sleeps while the logic waits: it is told as each wait blocks
+// (after what the logic drew before it), and the logic counts as waiting only
+// until the next key is pushed, not until it wakes.
+TEST(KeyboardTest, APresenterLearnsWhenTheLogicWaitsAndWhenItNoLongerDoes) {
+    struct Listener final : KeyWaitListener {
+        explicit Listener(Keyboard& keyboard) : keyboard_(keyboard) {}
+        void onKeyWait() override {
+            waitingWhenTold = keyboard_.logicWaiting();
+            blocks.fetch_add(1);
+            blocks.notify_one();
+        }
+        Keyboard& keyboard_;
+        std::atomic<bool> waitingWhenTold{false};
+        std::atomic<int> blocks{0};
+    };
+    Keyboard keyboard;
+    Listener listener(keyboard);
+    keyboard.setWaitListener(&listener);
+    EXPECT_FALSE(keyboard.logicWaiting());
+    ASSERT_TRUE(keyboard.push(Key::character('A')));
+
+    std::jthread logic([&keyboard] {
+        EXPECT_EQ(keyboard.wait(), Key::character('A'));  // a key ready: no block
+        EXPECT_EQ(keyboard.wait(), Key::character('B'));
+    });
+    listener.blocks.wait(0);
+    EXPECT_TRUE(listener.waitingWhenTold);
+    EXPECT_TRUE(keyboard.logicWaiting());
+    ASSERT_TRUE(keyboard.push(Key::character('B')));
+    EXPECT_FALSE(keyboard.logicWaiting());
+    logic.join();
+    EXPECT_EQ(listener.blocks, 1);
+    EXPECT_FALSE(keyboard.logicWaiting());
 }
 
 TEST(KeyboardTest, WaitWakesWhenAnotherThreadBreaks) {

@@ -35,6 +35,8 @@ constexpr const char* kSizeVariable = "KORVALEN_WINDOW_SIZE";
 constexpr int kFallbackRefreshHz = 60;
 constexpr std::chrono::nanoseconds kOneSecond = std::chrono::seconds(1);
 constexpr PixelSize kMinimumSize{320, 240};
+// How soon a busy logic's changes are looked for, when no frame is due anyway.
+constexpr std::chrono::milliseconds kBusyLook{1};
 
 // SDL's video for as long as the frontend lives; released after the window.
 class SdlVideo {
@@ -55,7 +57,7 @@ private:
     bool started_ = false;
 };
 
-class WindowFrontend final : public Frontend {
+class WindowFrontend final : public Frontend, private KeyWaitListener {
 public:
     WindowFrontend(VirtualScreen& screen, Keyboard& keyboard)
         : screen_(screen), keyboard_(keyboard), video_(environment_) {}
@@ -66,7 +68,12 @@ public:
 
 private:
     void serveUntil(const std::atomic<bool>& logicFinished);
-    void takeEvents(SteadyClock::time_point until);
+    [[nodiscard]] std::optional<SteadyClock::time_point> wakeTime(bool logicWaits,
+                                                                  SteadyClock::time_point nextFrame,
+                                                                  SteadyClock::time_point now) const;
+    void takeEvents(std::optional<SteadyClock::time_point> until);
+    void onKeyWait() override { wake(); }
+    void wake() const;
     void handle(const SDL_Event& event);
     void pressKey(const SDL_KeyboardEvent& event);
     void typeText(const char* utf8);
@@ -83,6 +90,8 @@ private:
     // Whether the text of the last key press reaches the program (not under Ctrl or Alt).
     bool textAccepted_ = true;
     std::chrono::nanoseconds framePeriod_ = kOneSecond / kFallbackRefreshHz;
+    // An event of the program's own that only ends the main thread's wait.
+    Uint32 wakeEvent_ = 0;
 };
 
 bool WindowFrontend::open(std::optional<PixelSize> size, std::string& error) {
@@ -114,14 +123,27 @@ bool WindowFrontend::open(std::optional<PixelSize> size, std::string& error) {
         display.refresh_rate > 0) {
         framePeriod_ = kOneSecond / display.refresh_rate;
     }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<Uint32>(-1)) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
     SDL_StartTextInput();
     return true;
+}
+
+// Safe from any thread: SDL's event queue takes it and ends the main thread's wait.
+void WindowFrontend::wake() const {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
 }
 
 int WindowFrontend::run(const std::function<int()>& logic) {
     std::atomic<bool> logicFinished{false};
     int status = 0;
     std::exception_ptr failure;
+    keyboard_.setWaitListener(this);
     std::thread logicThread([&] {
         try {
             status = logic();
@@ -129,15 +151,18 @@ int WindowFrontend::run(const std::function<int()>& logic) {
             failure = std::current_exception();
         }
         logicFinished.store(true, std::memory_order_release);
+        wake();
     });
     try {
         serveUntil(logicFinished);
     } catch (...) {
         keyboard_.requestClose();
         logicThread.join();
+        keyboard_.setWaitListener(nullptr);
         throw;
     }
     logicThread.join();
+    keyboard_.setWaitListener(nullptr);
     // The program has ended: the window goes at once, not when main returns.
     presenter_.reset();
     window_.reset();
@@ -146,24 +171,40 @@ int WindowFrontend::run(const std::function<int()>& logic) {
 }
 
 // Events are taken the moment they arrive, so keys reach the logic without
-// waiting for a frame; frames go out at the display's refresh rate.
+// waiting for a frame. A change of the picture is shown as soon as a frame
+// may go (at most one per refresh period); while the logic waits for a key
+// and no cursor blinks, the main thread sleeps until an event comes.
 void WindowFrontend::serveUntil(const std::atomic<bool>& logicFinished) {
     auto nextFrame = SteadyClock::now();
     while (!logicFinished.load(std::memory_order_acquire)) {
-        takeEvents(nextFrame);
         // Also retries the keys that found the queue full last time.
         forwarder_.forwardTo(keyboard_);
+        // Looked at before the frame: all the logic drew before it began to wait is in it.
+        const bool logicWaits = keyboard_.logicWaiting() && forwarder_.waiting() == 0;
         const auto now = SteadyClock::now();
-        if (now < nextFrame) continue;
-        presenter_->present(now);
-        nextFrame = std::max(nextFrame + framePeriod_, SteadyClock::now());
+        if (now >= nextFrame && presenter_->present(now)) nextFrame = now + framePeriod_;
+        takeEvents(wakeTime(logicWaits, nextFrame, now));
     }
 }
 
-void WindowFrontend::takeEvents(SteadyClock::time_point until) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - SteadyClock::now());
+std::optional<SteadyClock::time_point> WindowFrontend::wakeTime(bool logicWaits,
+                                                                SteadyClock::time_point nextFrame,
+                                                                SteadyClock::time_point now) const {
+    if (presenter_->pending()) return std::max(nextFrame, now);
+    // A busy logic may change the picture at any moment: look again shortly.
+    if (!logicWaits) return now + kBusyLook;
+    // The logic tells of its next wait itself (onKeyWait), and keys come as events.
+    return presenter_->nextBlink(now);
+}
+
+void WindowFrontend::takeEvents(std::optional<SteadyClock::time_point> until) {
+    int timeoutMs = -1;  // until an event comes
+    if (until) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*until - SteadyClock::now());
+        timeoutMs = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(0, wait.count()))) == 0) return;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
     do {
         handle(event);
     } while (SDL_PollEvent(&event) != 0);

@@ -39,7 +39,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window, con
 WindowPresenter::WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen, TimePoint start)
     : renderer_(std::move(renderer)), screen_(screen), blinkStart_(start) {}
 
-void WindowPresenter::present(TimePoint now) {
+bool WindowPresenter::present(TimePoint now) {
     // Taken before the snapshot: a change made while it is taken shows in the next frame.
     const bool pictureChanged = screen_.takeChanges() || pictureMissed_;
     if (pictureChanged) screen_.snapshotRgb(frame_);
@@ -47,15 +47,22 @@ void WindowPresenter::present(TimePoint now) {
     if (pictureChanged || cursorOn != cursorShown_) {
         if (!upload(cursorOn)) {
             pictureMissed_ = pictureChanged;
-            return;
+            return true;
         }
         pictureMissed_ = false;
         cursorShown_ = cursorOn;
     } else if (!windowChanged_) {
-        return;
+        return false;
     }
     draw();
     windowChanged_ = false;
+    return true;
+}
+
+std::optional<WindowPresenter::TimePoint> WindowPresenter::nextBlink(TimePoint now) const {
+    if (!frame_.cursorVisible && !cursorShown_) return std::nullopt;
+    const auto phases = (now - blinkStart_) / kBlinkPhase + 1;
+    return blinkStart_ + phases * kBlinkPhase;
 }
 
 bool WindowPresenter::fitTexture() {

@@ -29,11 +29,16 @@ public:
                                                                  std::string& error);
 
     // Draws and presents a frame when the picture, the cursor's blink or the
-    // window changed since the last one; otherwise it costs little more than
-    // asking the screen whether it changed.
-    void present(TimePoint now);
+    // window changed since the last one, and says whether it did (or tried);
+    // otherwise it costs little more than asking the screen whether it changed.
+    bool present(TimePoint now);
     // The window was resized, exposed or switched to full screen.
     void invalidate() { windowChanged_ = true; }
+    // Whether the next present() has something to show, without showing it.
+    [[nodiscard]] bool pending() const { return screen_.hasChanges() || pictureMissed_ || windowChanged_; }
+    // When the cursor next blinks on or off; nullopt when no cursor shows
+    // (no line is being typed), so that nothing needs a frame.
+    [[nodiscard]] std::optional<TimePoint> nextBlink(TimePoint now) const;
 
     // For create(), which makes the renderer.
     WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen, TimePoint start);

@@ -43,11 +43,16 @@ Key Keyboard::wait() {
             // A feeder that has nothing more to give ends the run itself; it
             // never leaves a wait hanging.
         }
+        blockedAt_.store(published, std::memory_order_release);
+        if (waitListener_ != nullptr) waitListener_->onKeyWait();
         published_.wait(published, std::memory_order_acquire);
+        blockedAt_.store(kNotBlocked, std::memory_order_relaxed);
     }
 }
 
-void Keyboard::checkInterrupts() { handleFlags(published_.load(std::memory_order_acquire)); }
+void Keyboard::checkInterrupts() {
+    handleFlags(published_.load(std::memory_order_acquire));
+}
 
 void Keyboard::discardAll() {
     consumedLocal_ = published_.load(std::memory_order_acquire) & kCountMask;

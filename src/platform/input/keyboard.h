@@ -10,6 +10,11 @@
 //
 // A KeyFeeder (the headless key script) may be attached: it is called on the
 // logic thread whenever a read finds the queue empty, and may push keys then.
+//
+// A presenter learns when the logic has come to rest: logicWaiting() is true
+// while the logic is blocked at a key wait with nothing pushed since, and a
+// KeyWaitListener is told on the logic thread each time a wait blocks. So the
+// window can sleep while the logic waits and show its last change at once.
 
 #include <array>
 #include <atomic>
@@ -33,6 +38,14 @@ public:
     virtual void onKeyTaken() {}
 };
 
+class KeyWaitListener {
+public:
+    virtual ~KeyWaitListener() = default;
+    // Called on the logic thread as a key wait is about to block, after
+    // everything the logic did before it; must not wait itself.
+    virtual void onKeyWait() = 0;
+};
+
 class Keyboard {
 public:
     static constexpr std::uint32_t kCapacity = 4096;
@@ -42,6 +55,12 @@ public:
     [[nodiscard]] bool push(Key key);
     void raiseBreak();    // Ctrl+Break: the logic ends after "*Break*"
     void requestClose();  // the window was closed: the logic ends as with Q
+    // True while the logic is blocked at a key wait and nothing has been pushed
+    // since; what the logic changed before it blocked is then visible to the caller.
+    [[nodiscard]] bool logicWaiting() const {
+        const std::uint64_t blockedAt = blockedAt_.load(std::memory_order_acquire);
+        return blockedAt != kNotBlocked && blockedAt == published_.load(std::memory_order_acquire);
+    }
 
     // --- consumer side (logic thread) ---
     // Never waits. Empty key when nothing is waiting. Throws BreakSignal or ProgramEnd.
@@ -50,7 +69,8 @@ public:
         // relaxed load, which leaves the loop's own values in registers; the
         // acquire that makes a pushed key visible is taken only when one is there.
         const std::uint64_t published = published_.load(std::memory_order_relaxed);
-        if (published == consumedLocal_ && feeder_ == nullptr) [[likely]] return {};
+        if (published == consumedLocal_ && feeder_ == nullptr) [[likely]]
+            return {};
         std::atomic_thread_fence(std::memory_order_acquire);
         return pollSlow(published);
     }
@@ -62,11 +82,14 @@ public:
     void discardAll();
 
     void setFeeder(KeyFeeder* feeder) { feeder_ = feeder; }
+    // Set while the logic is not running.
+    void setWaitListener(KeyWaitListener* listener) { waitListener_ = listener; }
 
 private:
     static constexpr std::uint64_t kBreakBit = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kCloseBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kCountMask = kCloseBit - 1;
+    static constexpr std::uint64_t kNotBlocked = ~std::uint64_t{0};  // never a published value
 
     [[nodiscard]] Key pollSlow(std::uint64_t published);
     [[nodiscard]] Key take(std::uint64_t published);
@@ -77,6 +100,9 @@ private:
     std::atomic<std::uint64_t> consumed_{0};   // keys taken; read by the producer to see free room
     std::uint64_t consumedLocal_ = 0;          // the consumer's own copy
     KeyFeeder* feeder_ = nullptr;
+    // The published word the logic's key wait blocked on, or kNotBlocked.
+    std::atomic<std::uint64_t> blockedAt_{kNotBlocked};
+    KeyWaitListener* waitListener_ = nullptr;
 };
 
 }  // namespace korvalen

@@ -121,6 +121,8 @@ public:
     // presenter makes before each snapshot to skip unchanged frames. One
     // presenter at a time.
     [[nodiscard]] bool takeChanges() const { return changed_.exchange(false, std::memory_order_acq_rel); }
+    // Whether takeChanges() would be true, without taking them.
+    [[nodiscard]] bool hasChanges() const { return changed_.load(std::memory_order_acquire); }
 
 private:
     // Where plotted points land: the viewport (or the whole screen) and the window's
