@@ -8,17 +8,18 @@ namespace {
 constexpr int kMidLevel = 125;
 }  // namespace
 
+// Every deviation is a whole number and no sum of 128 of them comes near 2^24,
+// so adding them as integers gives exactly the single-precision sum of the
+// checks one by one, in a loop the compiler keeps in registers.
 float blockScore(const SampleBuffer& samples, int blockNumber) {
-    const float blockEnd = static_cast<float>(kBlockLength * blockNumber);
-    float checkPosition = static_cast<float>(kBlockLength * (blockNumber - 1));
-    float score = 0;
-    while (checkPosition < blockEnd) {
-        float deviation = add16(kMidLevel, -samples.at(checkPosition));
-        if (deviation < 0) deviation *= -1;
-        score += deviation;
-        checkPosition += kBlockCheckStride;
+    const int first = kBlockLength * (blockNumber - 1);
+    const auto& slots = samples.slots();
+    int score = 0;
+    for (int slot = first; slot < first + kBlockLength; slot += kBlockCheckStride) {
+        const int deviation = add16(kMidLevel, -slots[static_cast<std::size_t>(slot)]);
+        score += deviation < 0 ? -deviation : deviation;
     }
-    return score;
+    return static_cast<float>(score);
 }
 
 }  // namespace korvalen

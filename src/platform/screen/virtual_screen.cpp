@@ -16,6 +16,11 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr unsigned char kBlank = ' ';
 constexpr int kColourCount = static_cast<int>(kPalette.size());
+// Glyph rows are one byte wide in every mode, so a glyph's row is drawn in a
+// loop the compiler unrolls.
+constexpr int kGlyphWidth = 8;
+static_assert(kTextMode.cellWidth == kGlyphWidth && kMode9.cellWidth == kGlyphWidth &&
+              kMode12.cellWidth == kGlyphWidth);
 
 [[noreturn]] void illegalFunctionCall() {
     throw SystemError{errc::kIllegalFunctionCall};
@@ -97,9 +102,11 @@ void VirtualScreen::drawCell(int row, int column, unsigned char character) {
     for (int line = 0; line < mode_.cellHeight; ++line) {
         const unsigned bits = glyph[static_cast<std::size_t>(line)];
         const int ring = ringRow(top + line);
-        for (int dot = 0; dot < mode_.cellWidth; ++dot) {
+        const unsigned epoch = rowEpoch(ring) << 8;
+        auto* const pixels = &pixels_[pixelIndex(left, ring)];
+        for (int dot = 0; dot < kGlyphWidth; ++dot) {
             const bool set = (bits & (0x80u >> dot)) != 0;
-            storePixel(left + dot, ring, set ? ink : 0);
+            pixels[dot].store(static_cast<std::uint16_t>(epoch | (set ? ink : 0u)), kRelaxed);
         }
     }
 }
