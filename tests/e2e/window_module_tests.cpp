@@ -1,7 +1,6 @@
-// The window's module as an installed program meets it: found beside the
-// program in the build tree and in the installed layout under any root (a
-// DESTDIR, an unpacked package), and refused in one line that suggests
-// --display headless, never with a crash, when it is missing or broken.
+// The window's module when it is not where the program looks for it: refused
+// in one line that suggests --display headless, never with a crash. (That the
+// installed program finds it under any root is tests/install's to check.)
 
 #include <gtest/gtest.h>
 
@@ -56,17 +55,6 @@ TEST_F(WindowModule, MissingOrBrokenModuleIsRefusedInOneLine) {
         EXPECT_NE(result.errors.find("--display headless"), std::string::npos) << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
-}
-
-TEST_F(WindowModule, InstalledProgramFindsItsModuleUnderAnyRoot) {
-    const auto installed = runTool({"cmake", "--install", KORVALEN_BUILD_TREE, "--prefix", "/usr"},
-                                   {{"DESTDIR", root_.string()}});
-    ASSERT_EQ(installed.status, 0) << installed.errors;
-
-    const auto result = openWindow(root_ / "usr" / "bin" / "korvalen");
-    EXPECT_EQ(result.status, 1);
-    // Past the module, at the display.
-    EXPECT_NE(result.errors.find("no display"), std::string::npos) << result.errors;
 }
 
 }  // namespace

@@ -39,3 +39,13 @@ expect_installed_program_works() {
   cmp "$scratch/installed_drive/TI/DTA/RUN1" "$scratch/built_drive/TI/DTA/RUN1" ||
     fail "the installed program saved another capture than the built one"
 }
+
+# expect_window_module_found INSTALLED_BINARY: asked for a window with no display
+# to open it on, the installed program gets past loading its window module
+# (found relative to its own path, under whatever root it was unpacked) and
+# stops at the display.
+expect_window_module_found() {
+  local said
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>&1 </dev/null) && fail "$1 opened a window without a display"
+  grep -q 'no display' <<<"$said" || fail "$1 did not reach the display: $said"
+}

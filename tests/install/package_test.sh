@@ -28,3 +28,4 @@ while read -r module; do
     fail "the package lacks the module $(basename "$module")"
 done < <(find "$build/src" -maxdepth 1 -name '*.so')
 expect_installed_program_works "$scratch/root/usr/bin/korvalen" "$build/src/korvalen" "$version" "$scratch"
+expect_window_module_found "$scratch/root/usr/bin/korvalen"
