@@ -1,14 +1,12 @@
 #include "export/sigrok_session_writer.h"
 
-#include <zip.h>
-
 #include <array>
-#include <memory>
 #include <string_view>
 
 #include "export/export_error.h"
 #include "export/ordered_capture.h"
 #include "export/port_lines.h"
+#include "export/zip_archive.h"
 
 namespace korvalen {
 
@@ -16,36 +14,6 @@ namespace {
 
 // Readers check the version before anything else; 2 is the current layout.
 constexpr std::string_view kSessionVersion = "2";
-
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct SourceFreer {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-using Source = std::unique_ptr<zip_source_t, SourceFreer>;
-
-[[noreturn]] void zipFailed(std::string_view what, zip_error_t* error) {
-    const std::string message =
-        "cannot build the session zip (" + std::string(what) + "): " + zip_error_strerror(error);
-    zip_error_fini(error);
-    throw ExportError(message);
-}
-
-// The bytes must stay alive until the archive is closed.
-void addEntry(zip_t* archive, const char* name, std::string_view bytes, zip_int32_t compression) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    if (!source) zipFailed(name, zip_get_error(archive));
-    const zip_int64_t index = zip_file_add(archive, name, source, 0);
-    if (index < 0) {
-        zip_source_free(source);
-        zipFailed(name, zip_get_error(archive));
-    }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), compression, 0) != 0) {
-        zipFailed(name, zip_get_error(archive));
-    }
-}
 
 [[nodiscard]] std::string metadata(std::uint64_t sampleRateHz) {
     std::string text = "[device 1]\ncapturefile=logic-1\ntotal probes=" + std::to_string(kPortLineCount) +
@@ -66,21 +34,6 @@ void addEntry(zip_t* archive, const char* name, std::string_view bytes, zip_int3
     return bytes;
 }
 
-// The zip was built in a memory source that outlives the archive.
-[[nodiscard]] std::string sourceBytes(zip_source_t* source) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(source, &stat) != 0 || zip_source_open(source) != 0) {
-        zipFailed("reading it back", zip_source_error(source));
-    }
-    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t read = zip_source_read(source, bytes.data(), stat.size);
-    zip_source_close(source);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-        zipFailed("reading it back", zip_source_error(source));
-    return bytes;
-}
-
 }  // namespace
 
 std::string sigrokRateText(std::uint64_t sampleRateHz) {
@@ -97,21 +50,11 @@ std::string sigrokSessionFile(const OrderedCapture& capture, std::uint64_t sampl
     const std::string metadataText = metadata(sampleRateHz);
     const std::string logic = logicBytes(capture);
 
-    zip_error_t error;
-    zip_error_init(&error);
-    const Source memory{zip_source_buffer_create(nullptr, 0, 0, &error)};
-    if (!memory) zipFailed("memory", &error);
-    Archive archive{zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error)};
-    if (!archive) zipFailed("opening", &error);
-    // The archive takes a reference it drops when closed; ours keeps the bytes.
-    zip_source_keep(memory.get());
-
-    addEntry(archive.get(), "version", kSessionVersion, ZIP_CM_STORE);
-    addEntry(archive.get(), "metadata", metadataText, ZIP_CM_DEFLATE);
-    addEntry(archive.get(), "logic-1-1", logic, ZIP_CM_DEFLATE);
-    if (zip_close(archive.get()) != 0) zipFailed("writing", zip_get_error(archive.get()));
-    static_cast<void>(archive.release());  // zip_close freed it
-    return sourceBytes(memory.get());
+    ZipArchive archive;
+    archive.add("version", kSessionVersion, ZipArchive::Method::kStore);
+    archive.add("metadata", metadataText, ZipArchive::Method::kDeflate);
+    archive.add("logic-1-1", logic, ZipArchive::Method::kDeflate);
+    return archive.finish();
 }
 
 }  // namespace korvalen
