@@ -44,6 +44,17 @@ void put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
+// The fields that the local header and the central directory both hold, in the same order.
+void ZipArchive::putEntryFields(std::string& out, const Entry& entry) {
+    put16(out, static_cast<std::uint16_t>(entry.method));
+    put16(out, kDosTime);
+    put16(out, kDosDate);
+    put32(out, entry.crc);
+    put32(out, entry.storedSize);
+    put32(out, entry.size);
+    put16(out, static_cast<std::uint32_t>(entry.name.size()));
+}
+
 void ZipArchive::add(std::string_view name, std::string_view bytes, Method method) {
     Entry entry;
     entry.name = name;
@@ -58,13 +69,7 @@ void ZipArchive::add(std::string_view name, std::string_view bytes, Method metho
     put32(bytes_, kLocalHeader);
     put16(bytes_, kVersion);
     put16(bytes_, 0);  // flags: sizes and CRC are in this header
-    put16(bytes_, static_cast<std::uint16_t>(method));
-    put16(bytes_, kDosTime);
-    put16(bytes_, kDosDate);
-    put32(bytes_, entry.crc);
-    put32(bytes_, entry.storedSize);
-    put32(bytes_, entry.size);
-    put16(bytes_, static_cast<std::uint32_t>(entry.name.size()));
+    putEntryFields(bytes_, entry);
     put16(bytes_, 0);  // no extra field
     bytes_ += entry.name;
     bytes_ += stored;
@@ -78,13 +83,7 @@ std::string ZipArchive::finish() {
         put16(bytes_, kVersion);  // made by: MS-DOS attributes, version 2.0
         put16(bytes_, kVersion);
         put16(bytes_, 0);
-        put16(bytes_, static_cast<std::uint16_t>(entry.method));
-        put16(bytes_, kDosTime);
-        put16(bytes_, kDosDate);
-        put32(bytes_, entry.crc);
-        put32(bytes_, entry.storedSize);
-        put32(bytes_, entry.size);
-        put16(bytes_, static_cast<std::uint32_t>(entry.name.size()));
+        putEntryFields(bytes_, entry);
         put16(bytes_, 0);  // extra field
         put16(bytes_, 0);  // comment
         put16(bytes_, 0);  // disk

@@ -31,6 +31,8 @@ private:
         std::uint32_t size = 0;
         std::uint32_t offset = 0;
     };
+    static void putEntryFields(std::string& out, const Entry& entry);
+
     std::string bytes_;
     std::vector<Entry> entries_;
 };
