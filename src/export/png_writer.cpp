@@ -54,25 +54,21 @@ struct PageScreen {
 // The pages stacked as palette indices: a third of the bytes of RGB to compress.
 class StackedPages {
 public:
-    explicit StackedPages(std::size_t pixels) { pixels_.reserve(pixels); }
+    explicit StackedPages(std::size_t pixels) { pages_.pixels.reserve(pixels); }
 
-    void append(const VirtualScreen& screen) {
-        screen.snapshotIndexed(page_);
-        pixels_.insert(pixels_.end(), page_.pixels.begin(), page_.pixels.end());
-    }
+    void append(const VirtualScreen& screen) { screen.appendIndexed(pages_); }
 
     [[nodiscard]] std::string encode() const {
-        const int height = static_cast<int>(pixels_.size()) / page_.width;
         try {
-            return encodePng({page_.width, height, pixels_, page_.palette}, PngColours::kIndexed);
+            return encodePng({pages_.width, pages_.height, pages_.pixels, pages_.palette},
+                             PngColours::kIndexed);
         } catch (const std::runtime_error& error) {
             throw ExportError(std::string("cannot encode the picture: ") + error.what());
         }
     }
 
 private:
-    VirtualScreen::IndexedFrame page_;
-    std::vector<std::uint8_t> pixels_;
+    VirtualScreen::IndexedFrame pages_;
 };
 
 }  // namespace

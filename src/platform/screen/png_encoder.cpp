@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <stdexcept>
@@ -65,6 +66,22 @@ bool writeRows(png_structp png, png_infop info, const IndexedPicture& picture, P
     return true;
 }
 
+// Eight indices into four bytes of two each, the first in the high half, with
+// a few operations on one 64-bit word instead of eight shifts and stores.
+std::uint8_t* packEight(const std::uint8_t* in, std::uint8_t* out) {
+    static_assert(std::endian::native == std::endian::little, "the lanes below are little-endian");
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, sizeof word);  // index i in byte i
+    constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Fu;
+    // Each 16-bit lane: the packed byte of its two indices in its low byte.
+    word = (word & kLowNibbles) << 4 | ((word >> 8) & kLowNibbles);
+    word = (word | word >> 8) & 0x0000FFFF0000FFFFu;
+    word = (word | word >> 16) & 0x00000000FFFFFFFFu;
+    const auto packed = static_cast<std::uint32_t>(word);
+    std::memcpy(out, &packed, sizeof packed);
+    return out + sizeof packed;
+}
+
 }  // namespace
 
 std::string encodePng(const IndexedPicture& picture, PngColours colours) {
@@ -91,10 +108,12 @@ std::string encodePng(const IndexedPicture& picture, PngColours colours) {
         for (std::size_t y = 0; y < height; ++y) {
             const std::uint8_t* in = picture.pixels.data() + y * width;
             std::uint8_t* out = data.data() + y * rowBytes;
-            for (std::size_t pair = 0; pair < width / 2; ++pair) {
-                out[pair] = static_cast<std::uint8_t>(in[2 * pair] << 4 | (in[2 * pair + 1] & 0x0Fu));
+            std::size_t x = 0;
+            for (; x + 8 <= width; x += 8) out = packEight(in + x, out);
+            for (; x < width; x += 2) {
+                const unsigned second = x + 1 < width ? in[x + 1] & 0x0Fu : 0u;
+                *out++ = static_cast<std::uint8_t>((in[x] & 0x0Fu) << 4 | second);
             }
-            if (width % 2 != 0) out[width / 2] = static_cast<std::uint8_t>(in[width - 1] << 4);
         }
     }
     std::vector<png_bytep> rows(height);

@@ -398,12 +398,9 @@ std::string VirtualScreen::rowText(int row) const {
 
 // Runs on the presenter's thread: only atomics are read, so the logic never
 // waits. A frame taken during a change may show part of it; the next one is whole.
-template <class PutRow>
-void VirtualScreen::readPicture(int& width, int& height, PutRow putRow) const {
-    width = frameWidth_.load(kRelaxed);
-    height = frameHeight_.load(kRelaxed);
+template <class Pixel, class Shown>
+void VirtualScreen::readPicture(int width, int height, Pixel* out, Shown shown) const {
     const int origin = sharedOriginRow_.load(kRelaxed);
-    std::array<std::uint8_t, kMaxScreenWidth> colours{};
     for (int y = 0; y < height; ++y) {
         // origin < kMaxScreenHeight and y < height, so the ring row stays on the
         // ring even when a mode change is seen half done.
@@ -413,24 +410,20 @@ void VirtualScreen::readPicture(int& width, int& height, PutRow putRow) const {
             static_cast<unsigned>(sharedRowEpochs_[static_cast<std::size_t>(ring) / 8].load(kRelaxed) >>
                                   (ring % 8 * 8)) &
             0xFFu;
-        const std::size_t start = pixelIndex(0, ring);
+        const auto* row = &pixels_[pixelIndex(0, ring)];
         for (int x = 0; x < width; ++x) {
-            const unsigned stored = pixels_[start + static_cast<std::size_t>(x)].load(kRelaxed);
-            colours[static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>((stored >> 8) == epoch ? stored & 0x0Fu : 0);
+            const unsigned stored = row[x].load(kRelaxed);
+            *out++ = shown((stored >> 8) == epoch ? stored & 0x0Fu : 0u);
         }
-        putRow(y, colours.data());
     }
 }
 
 void VirtualScreen::snapshotRgb(Frame& frame) const {
     const auto palette = shownPalette(background_.load(kRelaxed));
-    readPicture(frame.width, frame.height, [&](int y, const std::uint8_t* colours) {
-        if (y == 0)
-            frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-        auto out = frame.rgb.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x) *out++ = palette[colours[x]];
-    });
+    frame.width = frameWidth_.load(kRelaxed);
+    frame.height = frameHeight_.load(kRelaxed);
+    frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    readPicture(frame.width, frame.height, frame.rgb.data(), [&](unsigned index) { return palette[index]; });
     frame.cursorVisible = cursorVisible_.load(kRelaxed);
     frame.cursorX = cursorX_.load(kRelaxed);
     frame.cursorY = cursorY_.load(kRelaxed);
@@ -439,14 +432,20 @@ void VirtualScreen::snapshotRgb(Frame& frame) const {
 }
 
 void VirtualScreen::snapshotIndexed(IndexedFrame& frame) const {
+    frame.pixels.clear();
+    frame.height = 0;
+    appendIndexed(frame);
+}
+
+void VirtualScreen::appendIndexed(IndexedFrame& frame) const {
     frame.palette = shownPalette(background_.load(kRelaxed));
-    readPicture(frame.width, frame.height, [&](int y, const std::uint8_t* colours) {
-        if (y == 0)
-            frame.pixels.resize(static_cast<std::size_t>(frame.width) *
-                                static_cast<std::size_t>(frame.height));
-        std::copy_n(colours, frame.width,
-                    frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width);
-    });
+    frame.width = frameWidth_.load(kRelaxed);
+    const int height = frameHeight_.load(kRelaxed);
+    const std::size_t start = frame.pixels.size();
+    frame.pixels.resize(start + static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(height));
+    readPicture(frame.width, height, frame.pixels.data() + start,
+                [](unsigned index) { return static_cast<std::uint8_t>(index); });
+    frame.height += height;
 }
 
 }  // namespace korvalen

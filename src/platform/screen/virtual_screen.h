@@ -117,6 +117,8 @@ public:
         std::array<std::uint32_t, 16> palette{};
     };
     void snapshotIndexed(IndexedFrame& frame) const;
+    // The picture's rows added below those the frame holds (of the same width).
+    void appendIndexed(IndexedFrame& frame) const;
     // True when the picture may have changed since the last call, which a
     // presenter makes before each snapshot to skip unchanged frames. One
     // presenter at a time.
@@ -178,9 +180,10 @@ private:
         row = area.top + static_cast<int>(mappedY);
         return true;
     }
-    // Hands each screen row's colours, top to bottom, to putRow(y, colours).
-    template <class PutRow>
-    void readPicture(int& width, int& height, PutRow putRow) const;
+    // The picture's top `height` rows, `width` pixels each, row by row at `out`,
+    // each palette index as shown(index) gives it.
+    template <class Pixel, class Shown>
+    void readPicture(int width, int height, Pixel* out, Shown shown) const;
     // Error 5: plotting outside a graphics mode, or with a colour outside 0..15.
     [[noreturn]] static void rejectPlot();
     void clearRingRow(int ring);
