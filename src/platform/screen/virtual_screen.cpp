@@ -411,10 +411,13 @@ void VirtualScreen::readPicture(int width, int height, Pixel* out, Shown shown) 
                                   (ring % 8 * 8)) &
             0xFFu;
         const auto* row = &pixels_[pixelIndex(0, ring)];
+        const unsigned tag = epoch << 8;
+#pragma GCC unroll 8
         for (int x = 0; x < width; ++x) {
             const unsigned stored = row[x].load(kRelaxed);
-            *out++ = shown((stored >> 8) == epoch ? stored & 0x0Fu : 0u);
+            out[x] = shown((stored & 0xFF00u) == tag ? stored & 0x0Fu : 0u);
         }
+        out += width;
     }
 }
 
