@@ -2,8 +2,8 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 namespace korvalen {
@@ -11,12 +11,17 @@ namespace korvalen {
 LocalTime SystemClock::now() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since - seconds).count() / 10;
+    const auto microsecond = std::chrono::duration_cast<std::chrono::microseconds>(since - seconds).count();
     const time_t whole = static_cast<time_t>(seconds.count());
     struct tm local {};
     localtime_r(&whole, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min,         local.tm_sec,     static_cast<int>(hundredths)};
+    return LocalTime{local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec,
+                     static_cast<int>(microsecond)};
 }
 
 std::string formatDate(const LocalTime& time) {
@@ -26,7 +31,7 @@ std::string formatDate(const LocalTime& time) {
 }
 
 std::string formatTime(const LocalTime& time) {
-    int total = (time.hour * 60 + time.minute) * 60 + time.second + (time.hundredths >= 50 ? 1 : 0);
+    int total = (time.hour * 60 + time.minute) * 60 + time.second + (time.microsecond >= 500'000 ? 1 : 0);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
     return text;
@@ -45,10 +50,10 @@ bool parseClockSetting(const std::string& text, LocalTime& out) {
             !std::isdigit(static_cast<unsigned char>(rest[2]))) {
             return false;
         }
-        t.hundredths = (rest[1] - '0') * 10 + (rest[2] - '0');
+        t.microsecond = ((rest[1] - '0') * 10 + (rest[2] - '0')) * 10'000;
     }
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-        t.hour < 0 || t.minute < 0 || t.second < 0 || t.year < 1 || t.year > 9999) {
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0 || t.year < 1 || t.year > 9999) {
         return false;
     }
     out = t;

@@ -9,7 +9,8 @@ namespace korvalen {
 struct LocalTime {
     int year = 1980, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
-    int hundredths = 0;
+    int microsecond = 0;  // within the second: the start of a capture is kept to the microsecond
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
 };
 
 class Clock {
