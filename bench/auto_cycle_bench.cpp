@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "acquisition/auto_capture.h"
+#include "acquisition/capture_timer.h"
 #include "acquisition/detail/auto_sampling_loop.h"
 #include "acquisition/port_sampler.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 #include "platform/port/line_source.h"
 #include "platform/port/simulated_port.h"
 #include "platform/screen/virtual_screen.h"
+#include "platform/timing/capture_clock.h"
 #include "shell/program_state.h"
 
 namespace korvalen {
@@ -91,10 +93,11 @@ void reportPerSample(benchmark::State& state, std::uint64_t samples, BenchClock:
 void BM_AutoFillIdle(benchmark::State& state) {
     AutoBench bench;
     PortSampler sampler(bench.port, kBase, 1, bench.samples);
+    BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
     const auto start = BenchClock::now();
     for (auto _ : state) {
-        detail::fillCapture(sampler, bench.state->buffer1.samples, captureIndex);
+        detail::fillCapture(sampler, bench.state->buffer1.samples, captureIndex, stamper);
         benchmark::DoNotOptimize(bench.state->buffer1.samples.slots().data());
     }
     reportPerSample(state, static_cast<std::uint64_t>(state.iterations()) * kCaptureLength,
@@ -119,11 +122,12 @@ void BM_AutoCycleIdle(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(timed).count() / static_cast<double>(cycles);
     // The sampling share of a cycle, from the fill loop timed alone in the same process.
     PortSampler sampler(bench.port, kBase, 1, bench.samples);
+    BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
     constexpr int kFills = 200;
     const auto fillStart = BenchClock::now();
     for (int fill = 0; fill < kFills; ++fill) {
-        detail::fillCapture(sampler, bench.state->buffer1.samples, captureIndex);
+        detail::fillCapture(sampler, bench.state->buffer1.samples, captureIndex, stamper);
         benchmark::DoNotOptimize(bench.state->buffer1.samples.slots().data());
     }
     const double fillUs =

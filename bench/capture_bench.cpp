@@ -2,11 +2,15 @@
 // round the ring until a stop, and A's fill of 12,800 samples, on the null
 // port (what the loop costs beyond its port accesses) and on the simulated
 // port. Each loop also reports its overhead beyond the bare sampler loop,
-// the five port accesses of a sample alone, run for as many samples.
+// the five port accesses of a sample alone, run for as many samples, and
+// what its timing costs: the capture clock read once per block of 128
+// samples, shared out over the block (timing_ns_per_sample).
 //
 // The manual loops stop on the real keyboard poll, with nothing waiting,
-// joined by a countdown: the poll is the loop's own cost, and the countdown's
-// decrement is the only work here that a capture does not do.
+// joined by a look at the program's own sample counter: the poll is the
+// loop's own cost, and the compare is the only work here that a capture does
+// not do (a countdown of its own would be one more value the loop carries,
+// which the compiler may keep in memory).
 
 #include <benchmark/benchmark.h>
 
@@ -14,17 +18,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "acquisition/capture_timer.h"
 #include "acquisition/detail/auto_sampling_loop.h"
 #include "acquisition/detail/manual_sampling_loop.h"
 #include "acquisition/port_sampler.h"
 #include "acquisition/step_delay.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files/dos_file_system.h"
 #include "platform/input/keyboard.h"
+#include "platform/platform.h"
 #include "platform/port/line_source.h"
 #include "platform/port/null_port.h"
 #include "platform/port/simulated_port.h"
 #include "platform/screen/virtual_screen.h"
+#include "platform/timing/capture_clock.h"
 #include "shell/buffer_record.h"
 
 namespace korvalen {
@@ -44,14 +52,16 @@ struct BenchConsole {
     Console console{screen, keyboard, clock};
 };
 
-class KeyOrCountdown {
+class KeyOrSampleCount {
 public:
-    KeyOrCountdown(Console& console, std::uint64_t samples) : console_(console), remaining_(samples) {}
-    [[nodiscard]] bool operator()() { return !console_.pollKey().empty() || --remaining_ == 0; }
+    KeyOrSampleCount(Console& console, const SampleCounter& counter, std::uint64_t samples)
+        : console_(console), counter_(counter), end_(counter.taken + samples) {}
+    [[nodiscard]] bool operator()() const { return !console_.pollKey().empty() || counter_.taken == end_; }
 
 private:
     Console& console_;
-    std::uint64_t remaining_;
+    const SampleCounter& counter_;
+    std::uint64_t end_;
 };
 
 template <class Port>
@@ -67,6 +77,18 @@ template <class Port>
            static_cast<double>(samples);
 }
 
+// One read of the capture clock, as a sampling loop makes it once per block.
+[[nodiscard]] double clockReadNs() {
+    constexpr int kReads = 1 << 20;
+    BlockStamper stamper(systemCaptureClock());
+    const auto start = BenchClock::now();
+    for (int read = 0; read < kReads; ++read) {
+        stamper.stampBlock((read % kStampBlocks) * kStampStride);
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(BenchClock::now() - start).count() / kReads;
+}
+
 template <class Port>
 void reportPerSample(benchmark::State& state, Port& port, std::uint64_t samplesPerRun,
                      BenchClock::duration timed) {
@@ -76,6 +98,7 @@ void reportPerSample(benchmark::State& state, Port& port, std::uint64_t samplesP
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
     state.counters["ns_per_sample"] = loopNs;
     state.counters["overhead_ns_per_sample"] = loopNs - bareNsPerSample(port, samples);
+    state.counters["timing_ns_per_sample"] = clockReadNs() / kStampStride;
 }
 
 // `makePass(console)` gives the pass of one capture mode, fresh for every run.
@@ -86,14 +109,15 @@ void manualLoop(benchmark::State& state, Port& port, MakePass makePass) {
     SampleCounter counter;
     benchmark::DoNotOptimize(&counter);  // counted in memory, as the program's counter is
     PortSampler sampler(port, kBase, 1, counter);
+    BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
     float stopIndex = 0;
     const auto start = BenchClock::now();
     for (auto _ : state) {
         auto pass = makePass(bench->console);
-        KeyOrCountdown stop(bench->console, kManualRunSamples);
+        const KeyOrSampleCount stop(bench->console, counter, kManualRunSamples);
         captureIndex = 0;
-        detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass, stop);
+        detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass, stop, stamper);
         benchmark::DoNotOptimize(samples->slots().data());
     }
     reportPerSample(state, port, kManualRunSamples, BenchClock::now() - start);
@@ -105,10 +129,11 @@ void autoLoop(benchmark::State& state, Port& port) {
     SampleCounter counter;
     benchmark::DoNotOptimize(&counter);
     PortSampler sampler(port, kBase, 1, counter);
+    BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
     const auto start = BenchClock::now();
     for (auto _ : state) {
-        detail::fillCapture(sampler, *samples, captureIndex);
+        detail::fillCapture(sampler, *samples, captureIndex, stamper);
         benchmark::DoNotOptimize(samples->slots().data());
     }
     reportPerSample(state, port, kCaptureLength, BenchClock::now() - start);
@@ -148,6 +173,25 @@ void BM_AutoSimulated(benchmark::State& state) {
     autoLoop(state, port);
 }
 BENCHMARK(BM_AutoSimulated);
+
+// What timing a capture costs besides its stamps, once per capture: the start
+// (the wall clock, the counter, the port's timebase) and the figures of a
+// whole ring at the end. The automatic capture pays it every cycle.
+void BM_CaptureTimerStartAndFinish(benchmark::State& state) {
+    const auto bench = std::make_unique<BenchConsole>();
+    NullPort port;
+    DosFileSystem files{std::filesystem::path("/nonexistent-korvalen-bench"), std::nullopt};
+    SampleCounter counter;
+    Platform platform{bench->console, port, files, counter, kBase, 0};
+    for (auto _ : state) {
+        CaptureTimer timer(platform);
+        timer.start();
+        for (int slot = 0; slot < kCaptureLength; slot += kStampStride) timer.stamper().stampBlock(slot);
+        counter.taken += kCaptureLength;
+        benchmark::DoNotOptimize(timer.finish());
+    }
+}
+BENCHMARK(BM_CaptureTimerStartAndFinish)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvalen

@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "acquisition/block_score.h"
-#include "acquisition/detail/auto_sampling_loop.h"
-#include "acquisition/port_sampler.h"
+#include "acquisition/timed_capture.h"
 #include "datafiles/capture_file.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "platform/port/port_dispatch.h"
+#include "platform/timing/capture_scheduling.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
@@ -30,13 +30,6 @@ constexpr float kLastFileLetter = 90;
 constexpr float kFirstMarkerSlot = 12794;
 constexpr float kMarkerEnd = kCaptureLength;
 constexpr float kAutoStopIndex = 12798;
-
-void captureOnce(ProgramState& state, Platform& platform) {
-    withConcretePort(platform.port, [&](auto& port) {
-        PortSampler sampler(port, state.portBase, state.dataIdleValue, platform.samples);
-        detail::fillCapture(sampler, state.buffer1.samples, state.captureIndex);
-    });
-}
 
 void labelAutoCapture(BufferRecord& record, Console& console) {
     for (float slot = kFirstMarkerSlot; slot < kMarkerEnd; slot += 1) record.samples.at(slot) = kMarkerValue;
@@ -78,6 +71,8 @@ void autoCapture(ProgramState& state, Platform& platform) {
     float fileLetter = kFirstFileLetter;
     // The only clear: later cycles print below the earlier ones and the console scrolls.
     console.clearScreen();
+    // The cycles follow each other without a pause, so the whole run is one capture to the scheduler.
+    const CaptureScope scheduled(platform.scheduling);
     for (;;) {
         record.callsign.clear();
         record.comments.clear();
@@ -86,7 +81,7 @@ void autoCapture(ProgramState& state, Platform& platform) {
         console.printLine(kDataBeingTaken);
         console.printLine(kAutomaticStop);
         record.samples.clear();
-        captureOnce(state, platform);
+        captureFill(state, platform);
         labelAutoCapture(record, console);
         console.printLine();
         console.printLine(kCheckingInput);
@@ -97,7 +92,9 @@ void autoCapture(ProgramState& state, Platform& platform) {
 
         console.printLine();
         console.printLine(kSaving);
-        writeCaptureFile(platform.files, kSaveChannel, autoFileName(fileLetter), record);
+        const std::string fileName = autoFileName(fileLetter);
+        writeCaptureFile(platform.files, kSaveChannel, fileName, record);
+        announceBuffer(state, console, 1, " saved as " + fileName.substr(kDataDirectory.size()));
         fileLetter += 1;
         // After the 26th file the keyboard is not polled: a waiting key is
         // left for the main menu, which reads it as a command.

@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "acquisition/detail/manual_sampling_loop.h"
-#include "acquisition/port_sampler.h"
 #include "acquisition/step_delay.h"
+#include "acquisition/timed_capture.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "platform/port/port_dispatch.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
@@ -30,17 +30,13 @@ void clearLabelTexts(BufferRecord& record) {
     record.comments.clear();
 }
 
-// Runs the ring from the current captureIndex until a key; the sampler is
-// made here, right before the first sample, because a base past FFFDh is
-// refused (error 6) at that moment and not before.
+// Runs the ring from the current captureIndex until a key, and shows the
+// capture's figures in the title while it is labelled.
 template <class Pass>
 void sampleUntilKey(ProgramState& state, Platform& platform, Pass& pass) {
     Console& console = platform.console;
-    withConcretePort(platform.port, [&](auto& port) {
-        PortSampler sampler(port, state.portBase, state.dataIdleValue, platform.samples);
-        detail::sampleRing(sampler, state.buffer1.samples, state.captureIndex, state.buffer1.stopIndex, pass,
-                           [&console] { return !console.pollKey().empty(); });
-    });
+    captureRing(state, platform, pass, [&console] { return !console.pollKey().empty(); });
+    announceBuffer(state, console, 1);
 }
 
 }  // namespace

@@ -31,16 +31,17 @@ public:
     // The deadline of the whole pause is fixed before the counting starts, so
     // the clock is read once and then only while the remaining time runs out.
     float pause() const {
-        using Clock = std::chrono::steady_clock;
+        using SteadyClock = std::chrono::steady_clock;
         const bool timed = pauseLength_.count() > 0;
-        const Clock::time_point deadline = timed ? Clock::now() + pauseLength_ : Clock::time_point{};
+        const SteadyClock::time_point deadline =
+            timed ? SteadyClock::now() + pauseLength_ : SteadyClock::time_point{};
         // volatile: the count is the pause itself and must not be folded away.
         volatile float delayCounter = 0;
         do {
             delayCounter = delayCounter + 1.0f;
         } while (static_cast<float>(delayCount_) > delayCounter);
         if (timed) {
-            while (Clock::now() < deadline) {
+            while (SteadyClock::now() < deadline) {
             }
         }
         return delayCounter;

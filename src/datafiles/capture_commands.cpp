@@ -7,6 +7,7 @@
 #include "platform/files/directory_listing.h"
 #include "platform/platform.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
@@ -20,6 +21,15 @@ constexpr int kBufferTwoChannel = 2;
     return std::string(kDataDirectory) + std::string(typedName);
 }
 
+// The name as drive C shows it, for the title: names are matched without regard to case.
+[[nodiscard]] std::string shownName(std::string_view typedName) {
+    std::string name(typedName);
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+}
+
 }  // namespace
 
 void saveCapture(ProgramState& state, Platform& platform) {
@@ -29,6 +39,7 @@ void saveCapture(ProgramState& state, Platform& platform) {
     console.printLine();
     const std::string name = console.promptText("   ENTER FILENAME ");
     writeCaptureFile(platform.files, kBufferOneChannel, dataFilePath(name), state.buffer1);
+    announceBuffer(state, console, 1, " saved as " + shownName(name));
 }
 
 void loadCapture(ProgramState& state, Platform& platform, int bufferNumber) {
@@ -41,6 +52,7 @@ void loadCapture(ProgramState& state, Platform& platform, int bufferNumber) {
     } else {
         readCaptureFile(platform.files, kBufferTwoChannel, dataFilePath(name), state.buffer2);
     }
+    announceBuffer(state, console, bufferNumber, " loaded from " + shownName(name));
 }
 
 void showDataFiles(ProgramState& /*state*/, Platform& platform) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "display/rate_prompt.h"
 #include "display/trace_arithmetic.h"
 #include "display/trace_page.h"
+#include "display/view_title.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "shell/program_state.h"
@@ -22,16 +24,23 @@ constexpr int kViewMode = 9;
 
 enum class HalfExit { kLeave, kSwitch };
 
+// What each half showed last, for the title.
+struct ShownPages {
+    PageSlots upper;
+    std::optional<PageSlots> lower;
+};
+
 void setViewport(Console& console, const PixelRect& half) {
     console.setViewport(half.x1, half.y1, half.x2, half.y2);
 }
 
 // Pages through one half until M, m, C or c. The clear fills only the half.
+template <class ShowTitle>
 [[nodiscard]] HalfExit pageThroughHalf(Console& console, const SampleBuffer& samples, std::int16_t& index,
-                                       float rate) {
+                                       float rate, ShowTitle&& showTitle) {
     for (;;) {
         console.clearScreen();
-        drawTracePage(console, samples, index, rate, kCompareWrapAfter);
+        showTitle(drawTracePage(console, samples, index, rate, kCompareWrapAfter));
         const Key key = console.waitKey();
         if (isLeaveKey(key)) return HalfExit::kLeave;
         if (key.is("C") || key.is("c")) return HalfExit::kSwitch;
@@ -41,17 +50,32 @@ void setViewport(Console& console, const PixelRect& half) {
 
 void runHalves(Console& console, const ProgramState& state, std::int16_t& upperIndex,
                std::int16_t& lowerIndex, float rate) {
+    ShownPages shown;
+    const auto showUpper = [&](const PageSlots& slots) {
+        shown.upper = slots;
+        console.setTitle(compareViewTitle(shown.upper, shown.lower, rate));
+    };
+    const auto showLower = [&](const PageSlots& slots) {
+        shown.lower = slots;
+        console.setTitle(compareViewTitle(shown.upper, shown.lower, rate));
+    };
     for (;;) {
         upperIndex = std::max(upperIndex, std::int16_t{0});
         console.setWindow(kCompareWindow.x1, kCompareWindow.y1, kCompareWindow.x2, kCompareWindow.y2);
         setViewport(console, kUpperHalf);
-        if (pageThroughHalf(console, state.buffer1.samples, upperIndex, rate) == HalfExit::kLeave) return;
+        if (pageThroughHalf(console, state.buffer1.samples, upperIndex, rate, showUpper) ==
+            HalfExit::kLeave) {
+            return;
+        }
         lowerIndex = indexAfterSwitch(lowerIndex, rate);
 
         // The window stays and is mapped anew onto the lower half.
         setViewport(console, kLowerHalf);
         lowerIndex = std::max(lowerIndex, std::int16_t{0});
-        if (pageThroughHalf(console, state.buffer2.samples, lowerIndex, rate) == HalfExit::kLeave) return;
+        if (pageThroughHalf(console, state.buffer2.samples, lowerIndex, rate, showLower) ==
+            HalfExit::kLeave) {
+            return;
+        }
         upperIndex = indexAfterSwitch(upperIndex, rate);
     }
 }

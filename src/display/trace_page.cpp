@@ -6,13 +6,16 @@
 
 namespace korvalen {
 
-void drawTracePage(Console& console, const SampleBuffer& samples, std::int16_t& index, float rate,
-                   int wrapAfter) {
+PageSlots drawTracePage(Console& console, const SampleBuffer& samples, std::int16_t& index, float rate,
+                        int wrapAfter) {
+    PageSlots shown{index, index};
     for (int x = 0; x < kPageColumns; ++x) {
         console.plotPoint(x, kBaselineRow, kBaselineColour);
-        console.plotPoint(x, sampleRow(samples[checkedSlot(index)]));
+        shown.last = checkedSlot(index);
+        console.plotPoint(x, sampleRow(samples[shown.last]));
         index = nextTraceSlot(index, rate, wrapAfter);
     }
+    return shown;
 }
 
 }  // namespace korvalen

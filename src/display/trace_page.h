@@ -11,10 +11,16 @@ namespace korvalen {
 class Console;
 class SampleBuffer;
 
+// The slots a page showed in its first and its last column.
+struct PageSlots {
+    int first = 0;
+    int last = 0;
+};
+
 // Draws the page starting at slot `index` and leaves `index` at the slot after
 // the last column (0 after passing wrapAfter). A slot outside 0..12800 raises
 // 9, a sample above 32717 raises 6; dots off the drawing area are dropped.
-void drawTracePage(Console& console, const SampleBuffer& samples, std::int16_t& index, float rate,
-                   int wrapAfter);
+PageSlots drawTracePage(Console& console, const SampleBuffer& samples, std::int16_t& index, float rate,
+                        int wrapAfter);
 
 }  // namespace korvalen

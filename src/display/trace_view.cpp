@@ -7,6 +7,7 @@
 #include "display/rate_prompt.h"
 #include "display/trace_arithmetic.h"
 #include "display/trace_page.h"
+#include "display/view_title.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "shell/program_state.h"
@@ -31,13 +32,14 @@ void printTraceHeader(Console& console, const BufferRecord& buffer) {
     console.printLine(buffer.comments);
 }
 
-void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {
+void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter, int bufferNumber) {
     std::int16_t index = std::max(firstPageIndex(buffer.stopIndex), std::int16_t{0});
     const float rate = promptSampleRate(console, kRatePromptBlankLines);
     for (;;) {
         console.clearScreen();
-        drawTracePage(console, buffer.samples, index, rate, wrapAfter);
+        const PageSlots shown = drawTracePage(console, buffer.samples, index, rate, wrapAfter);
         printTraceHeader(console, buffer);
+        console.setTitle(traceViewTitle(bufferNumber, shown, rate));
         // Keys typed while the page was drawn are taken one per page, in order.
         const Key key = console.waitKey();
         if (isLeaveKey(key)) return;
@@ -47,11 +49,11 @@ void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter) {
 }
 
 void viewBuffer1(ProgramState& state, Platform& platform) {
-    viewBuffer(platform.console, state.buffer1, kBuffer1WrapAfter);
+    viewBuffer(platform.console, state.buffer1, kBuffer1WrapAfter, 1);
 }
 
 void viewBuffer2(ProgramState& state, Platform& platform) {
-    viewBuffer(platform.console, state.buffer2, kBuffer2WrapAfter);
+    viewBuffer(platform.console, state.buffer2, kBuffer2WrapAfter, 2);
 }
 
 }  // namespace korvalen

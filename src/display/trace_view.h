@@ -20,8 +20,8 @@ inline constexpr int kBuffer2WrapAfter = 12799;
 void printTraceHeader(Console& console, const BufferRecord& buffer);
 
 // The trace view of one buffer; returns when the view ends (M or m, or the
-// buffer 1 view's end of buffer).
-void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter);
+// buffer 1 view's end of buffer). `bufferNumber` names it in the title.
+void viewBuffer(Console& console, const BufferRecord& buffer, int wrapAfter, int bufferNumber);
 
 // The commands behind V/v and 2/@.
 void viewBuffer1(ProgramState& state, Platform& platform);

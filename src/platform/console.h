@@ -41,6 +41,8 @@ public:
     void plotPoint(int x, int y, int colour) { screen_.plotPoint(x, y, colour); }
     void setViewport(int x1, int y1, int x2, int y2) { screen_.setViewport(x1, y1, x2, y2); }
     void setWindow(float x1, float y1, float x2, float y2) { screen_.setWindow(x1, y1, x2, y2); }
+    // The window's title: a status line beside the screen, not part of it.
+    void setTitle(std::string_view title) { screen_.status().setTitle(title); }
 
     // Never waits; empty when no key is waiting.
     [[nodiscard]] Key pollKey() { return keyboard_.poll(); }
@@ -57,6 +59,7 @@ public:
         return korvalen::promptSingle(screen_, keyboard_, prompt, questionMark);
     }
 
+    [[nodiscard]] LocalTime localTime() { return clock_.now(); }
     [[nodiscard]] std::string currentDate() { return formatDate(clock_.now()); }
     [[nodiscard]] std::string currentTime() { return formatTime(clock_.now()); }
 

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "platform/timing/capture_clock.h"
+#include "platform/timing/capture_scheduling.h"
+
 namespace korvalen {
 
 class Console;
@@ -27,6 +30,9 @@ struct Platform {
     std::uint16_t firmwarePortWord = 0;
     // Real-time length of one step of the Z command's delay loop.
     std::int64_t delayStepNs = 1000;
+    // The clock that times captures, and how the logic thread is scheduled while it samples.
+    CaptureClock& captureClock = systemCaptureClock();
+    CaptureScheduling& scheduling = ordinaryScheduling();
 
     // The word of the firmware data area; only 40h:8 is recorded, all else reads 0.
     [[nodiscard]] std::uint16_t biosWord(int segment, int offset) const {

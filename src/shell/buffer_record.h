@@ -1,14 +1,16 @@
 #pragma once
-// A capture buffer: 12,801 signed 16-bit sample slots and the label of the
-// capture. Captures, loads, saves and copies walk slots 0..12799; slot 12800
+// A capture buffer: 12,801 signed 16-bit sample slots, the label of the
+// capture and its timing. Captures, loads, saves and copies walk slots 0..12799; slot 12800
 // is only ever cleared, yet the buffer 1 view may show it.
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/timing/capture_timing.h"
 
 namespace korvalen {
 
@@ -59,6 +61,10 @@ struct BufferRecord {
     float stopIndex = 0;
     std::array<std::string, 3> spareText;
     std::array<std::int16_t, 3> spareCount{};
+    // How the samples were taken: rate, gaps, start. None for a buffer whose
+    // samples no capture of this program has timed (or whose timing was lost
+    // with a changed file).
+    std::optional<CaptureTiming> timing;
     friend bool operator==(const BufferRecord&, const BufferRecord&) = default;
 };
 

@@ -1,3 +1,5 @@
+#include "shell/commands.h"
+
 #include "acquisition/auto_capture.h"
 #include "acquisition/manual_capture.h"
 #include "datafiles/capture_commands.h"
@@ -7,8 +9,8 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "shell/copy_buffer.h"
-#include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
@@ -54,9 +56,11 @@ void runCommand(Command command, ProgramState& state, Platform& platform) {
             return;
         case Command::kCopyOneToTwo:
             copyBuffer(platform.console, state.buffer1, state.buffer2, kCopyOneToTwoMessage);
+            announceBuffer(state, platform.console, 2, " copied from buffer 1");
             return;
         case Command::kCopyTwoToOne:
             copyBuffer(platform.console, state.buffer2, state.buffer1, kCopyTwoToOneMessage);
+            announceBuffer(state, platform.console, 1, " copied from buffer 2");
             return;
     }
 }

@@ -5,7 +5,8 @@
 
 namespace korvalen {
 
-void copyBuffer(Console& console, const BufferRecord& source, BufferRecord& target, std::string_view message) {
+void copyBuffer(Console& console, const BufferRecord& source, BufferRecord& target,
+                std::string_view message) {
     console.clearScreen();
     for (int i = 0; i < 3; ++i) console.printLine();
     console.printLine(message);
@@ -15,6 +16,8 @@ void copyBuffer(Console& console, const BufferRecord& source, BufferRecord& targ
     target.callsign = source.callsign;
     target.comments = source.comments;
     target.stopIndex = source.stopIndex;
+    // The samples go with the record of how they were taken.
+    target.timing = source.timing;
 }
 
 }  // namespace korvalen

@@ -1,16 +1,22 @@
 #include "shell/error_recovery.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files/dos_file_system.h"
 #include "platform/platform.h"
 #include "shell/program_end.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
 namespace {
 
 void showErrorScreen(Console& console, std::int16_t errorCode) {
+    // The screen gives the number only; the title gives its name.
+    console.setTitle(
+        programTitle("error " + std::to_string(errorCode) + ": " + std::string(errorName(errorCode))));
     console.clearScreen();
     for (int i = 0; i < 3; ++i) console.printLine();
     console.printText("   THERE IS AN ERROR NUMBER ");

@@ -6,27 +6,43 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 
 namespace korvalen {
 
 namespace {
 
 constexpr std::array<MenuEntry, 30> kMenuTable{{
-    {"I", Command::kCaptureWithDisplay}, {"i", Command::kCaptureWithDisplay},
-    {"Q", Command::kQuit},               {"q", Command::kQuit},
-    {"V", Command::kViewBuffer1},        {"v", Command::kViewBuffer1},
-    {"D", Command::kCaptureNoDisplay},   {"d", Command::kCaptureNoDisplay},
-    {"S", Command::kSave},               {"s", Command::kSave},
-    {"L", Command::kLoadBuffer1},        {"l", Command::kLoadBuffer1},
-    {"f", Command::kShowDataFiles},      {"F", Command::kShowDataFiles},
-    {"E", Command::kLoadBuffer2},        {"e", Command::kLoadBuffer2},
-    {"2", Command::kViewBuffer2},        {"@", Command::kViewBuffer2},
-    {"C", Command::kCompare},            {"c", Command::kCompare},
-    {"]", Command::kCopyOneToTwo},       {"}", Command::kCopyOneToTwo},
-    {"[", Command::kCopyTwoToOne},       {"{", Command::kCopyTwoToOne},
-    {"A", Command::kAutoCapture},        {"a", Command::kAutoCapture},
-    {"P", Command::kChangeCheckNumber},  {"p", Command::kChangeCheckNumber},
-    {"Z", Command::kCaptureWithDelay},   {"z", Command::kCaptureWithDelay},
+    {"I", Command::kCaptureWithDisplay},
+    {"i", Command::kCaptureWithDisplay},
+    {"Q", Command::kQuit},
+    {"q", Command::kQuit},
+    {"V", Command::kViewBuffer1},
+    {"v", Command::kViewBuffer1},
+    {"D", Command::kCaptureNoDisplay},
+    {"d", Command::kCaptureNoDisplay},
+    {"S", Command::kSave},
+    {"s", Command::kSave},
+    {"L", Command::kLoadBuffer1},
+    {"l", Command::kLoadBuffer1},
+    {"f", Command::kShowDataFiles},
+    {"F", Command::kShowDataFiles},
+    {"E", Command::kLoadBuffer2},
+    {"e", Command::kLoadBuffer2},
+    {"2", Command::kViewBuffer2},
+    {"@", Command::kViewBuffer2},
+    {"C", Command::kCompare},
+    {"c", Command::kCompare},
+    {"]", Command::kCopyOneToTwo},
+    {"}", Command::kCopyOneToTwo},
+    {"[", Command::kCopyTwoToOne},
+    {"{", Command::kCopyTwoToOne},
+    {"A", Command::kAutoCapture},
+    {"a", Command::kAutoCapture},
+    {"P", Command::kChangeCheckNumber},
+    {"p", Command::kChangeCheckNumber},
+    {"Z", Command::kCaptureWithDelay},
+    {"z", Command::kCaptureWithDelay},
 }};
 
 constexpr std::array<std::string_view, 23> kMenuLines{
@@ -57,7 +73,9 @@ constexpr std::array<std::string_view, 23> kMenuLines{
 
 }  // namespace
 
-std::span<const MenuEntry> menuTable() { return kMenuTable; }
+std::span<const MenuEntry> menuTable() {
+    return kMenuTable;
+}
 
 std::optional<Command> commandForKey(std::string_view keyText) {
     for (const MenuEntry& entry : kMenuTable) {
@@ -74,6 +92,7 @@ void drawMainMenu(Console& console) {
 }
 
 void mainMenu(ProgramState& state, Platform& platform) {
+    platform.console.setTitle(statusTitle(state));
     drawMainMenu(platform.console);
     state.menuKey.clear();
     for (;;) {

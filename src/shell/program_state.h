@@ -8,6 +8,14 @@
 
 namespace korvalen {
 
+// The buffer that the window's title tells of, the one last captured, loaded
+// or saved (0: none yet), and what was last done with a file for it
+// (" saved as RUN1").
+struct TitleStatus {
+    int buffer = 0;
+    std::string fileNote;
+};
+
 struct ProgramState {
     BufferRecord buffer1;  // the working buffer: captures and L fill it
     BufferRecord buffer2;  // the reference buffer: E and the copy from buffer 1 fill it
@@ -18,6 +26,7 @@ struct ProgramState {
     std::int16_t dataIdleValue = 0;
     float captureIndex = 0;
     std::string menuKey;
+    TitleStatus title;
 };
 
 }  // namespace korvalen

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/port/line_source.h"
 #include "platform/port/simulated_port.h"
+#include "platform/timing/capture_clock.h"
 #include "shell/program_state.h"
 #include "support/test_platform.h"
 
@@ -52,6 +53,29 @@ public:
 private:
     std::vector<LocalTime> times_;
     std::size_t next_ = 0;
+};
+
+// The capture clock of the tests, in nanoseconds: a microsecond passes with
+// every sample taken, and once `stallAfter` samples have been taken the clock
+// jumps ahead by `stallNs`, as if the loop had been pre-empted there.
+class SampleDrivenClock final : public CaptureClock {
+public:
+    static constexpr std::uint64_t kSampleNs = 1'000;
+
+    explicit SampleDrivenClock(const SampleCounter& counter) : counter_(counter) {}
+    void stallOnce(std::uint64_t stallAfter, std::uint64_t stallNs) {
+        stallAfter_ = stallAfter;
+        stallNs_ = stallNs;
+    }
+    [[nodiscard]] std::uint64_t ticks() override {
+        return counter_.taken * kSampleNs + (stallNs_ > 0 && counter_.taken > stallAfter_ ? stallNs_ : 0);
+    }
+    [[nodiscard]] double nanosecondsPerTick() override { return 1.0; }
+
+private:
+    const SampleCounter& counter_;
+    std::uint64_t stallAfter_ = 0;
+    std::uint64_t stallNs_ = 0;
 };
 
 // Keys typed while a command runs, step by step in order: a step waits either
@@ -117,7 +141,8 @@ struct CaptureRig {
         : port(kTestPortBase, std::make_unique<SequenceSource>(sampleAt)),
           clock(std::move(times)),
           console(test.screen, test.keyboard, clock),
-          platform{console, port, *test.files, test.samples, kTestPortBase, 0},
+          captureClock(test.samples),
+          platform{console, port, *test.files, test.samples, kTestPortBase, 0, captureClock},
           keys(test.keyboard, test.samples) {
         test.keyboard.setFeeder(&keys);
         console.setScreenMode(9);
@@ -134,6 +159,7 @@ struct CaptureRig {
     SimulatedPort port;
     SteppingClock clock;
     Console console;
+    SampleDrivenClock captureClock;
     Platform platform;
     ProgramState state;
     ScheduledKeys keys;

@@ -256,8 +256,10 @@ TEST(ManualCapture, AnUnquotedCommaAsksAgain) {
 }
 
 TEST(ManualCapture, ReadsDateBeforeTimeOnlyInTheLiveCapture) {
-    // Labelled across midnight: the two readings fall on different days.
-    const std::vector<LocalTime> acrossMidnight = {{1999, 12, 31, 23, 59, 59, 0}, {2000, 1, 1, 0, 0, 0, 0}};
+    // Labelled across midnight: the two readings fall on different days. The
+    // capture's own start, read first, is not part of the label.
+    const std::vector<LocalTime> acrossMidnight = {
+        {1999, 12, 31, 23, 59, 58, 0}, {1999, 12, 31, 23, 59, 59, 0}, {2000, 1, 1, 0, 0, 0, 0}};
     struct Case {
         Mode mode;
         const char* date;

@@ -59,7 +59,7 @@ TEST_F(TraceViewTest, FirstPageEndsAtTheStopPositionAtTheChosenRate) {
         SCOPED_TRACE(std::to_string(c.stopIndex) + " rate " + c.rateEntry);
         state.buffer1.stopIndex = c.stopIndex;
         t.type(std::string(c.rateEntry) + "{Enter}");
-        EXPECT_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter), ProgramEnd);
+        EXPECT_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter, 1), ProgramEnd);
         EXPECT_EQ(shownRows(), rowsOf(c.slots));
     }
 }
@@ -89,7 +89,7 @@ TEST_F(TraceViewTest, KeysMoveToThePageTheyName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " rate " + c.rateEntry);
         t.type(std::string(c.rateEntry) + "{Enter}" + c.keys);
-        EXPECT_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter), ProgramEnd);
+        EXPECT_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter, 1), ProgramEnd);
         EXPECT_EQ(shownRows(), rowsOf(c.slots));
     }
 }
@@ -98,7 +98,7 @@ TEST_F(TraceViewTest, MOrmEndsTheViewAndLeavesLaterKeysQueued) {
     for (const char* leave : {"M", "m"}) {
         SCOPED_TRACE(leave);
         t.type(std::string("1{Enter} ") + leave + ">");
-        EXPECT_NO_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter));
+        EXPECT_NO_THROW(viewBuffer(t.console, state.buffer1, kBuffer1WrapAfter, 1));
         EXPECT_EQ(t.keyboard.poll(), Key::character('>'));
     }
 }
@@ -195,7 +195,7 @@ TEST_F(TraceViewTest, LoadedValuesOutOfRangeEndTheViewWithAnError) {
         record.stopIndex = c.stopIndex;
         if (c.bigSampleSlot >= 0) record.samples[c.bigSampleSlot] = 32718;
         fresh.type("1{Enter}");
-        EXPECT_EQ(errorCodeOf([&] { viewBuffer(fresh.console, record, kBuffer1WrapAfter); }), c.code);
+        EXPECT_EQ(errorCodeOf([&] { viewBuffer(fresh.console, record, kBuffer1WrapAfter, 1); }), c.code);
     }
 }
 

@@ -123,17 +123,25 @@ TEST(CompareEndToEnd, EachHalfPagesItsBufferAndCHandsTheKeysOver) {
         samePicture(readPng(run.dumps() / "lower.png"), comparePicture(kBuffer1, upper, kBuffer2, lower)));
     EXPECT_TRUE(samePicture(readPng(run.dumps() / "upperAgain.png"),
                             comparePicture(kBuffer1, slotRun(2362, 640), kBuffer2, lower)));
-    EXPECT_EQ(run.readDump("upper.json"),
-              "{\"mode\": 9, \"cursor\": {\"row\": 13, \"col\": 1}, \"background\": 1, \"viewport\": [0, 0, "
-              "639, 174]}\n");
+    // The title names the slots of both halves, which the screen does not.
+    EXPECT_EQ(
+        run.readDump("upper.json"),
+        "{\"mode\": 9, \"cursor\": {\"row\": 13, \"col\": 1}, \"background\": 1, \"viewport\": [0, 0, "
+        "639, 174], \"buffers\": [null, null], \"title\": \"KORVALEN \xC2\xB7 upper: buffer 1 \xC2\xB7 slots "
+        "2361\xE2\x80\x93"
+        "3000 \xC2\xB7 lower: buffer 2 \xC2\xB7 not shown yet \xC2\xB7 every sample\"}\n");
     EXPECT_EQ(
         run.readDump("lower.json"),
         "{\"mode\": 9, \"cursor\": {\"row\": 13, \"col\": 1}, \"background\": 1, \"viewport\": [0, 176, 639, "
-        "349]}\n");
+        "349], \"buffers\": [null, null], \"title\": \"KORVALEN \xC2\xB7 upper: buffer 1 \xC2\xB7 slots "
+        "2361\xE2\x80\x93"
+        "3000 \xC2\xB7 lower: buffer 2 \xC2\xB7 slots 3722\xE2\x80\x93"
+        "4361 \xC2\xB7 every sample\"}\n");
 
     // M: the menu is back on the whole screen with its blue background, exactly as at start-up.
     EXPECT_TRUE(samePicture(readPng(run.dumps() / "menu.png"), readPng(run.dumps() / "start.png")));
-    EXPECT_EQ(run.readDump("menu.json"), run.readDump("start.json"));
+    EXPECT_EQ(testing::withoutTitle(run.readDump("menu.json")),
+              testing::withoutTitle(run.readDump("start.json")));
     EXPECT_EQ(run.readDump("menu.txt"), run.readDump("start.txt"));
 }
 
@@ -213,7 +221,9 @@ TEST(CompareEndToEnd, ErrorInsideTheViewShowsTheWholeErrorScreen) {
         // Nothing of either half shows through the error screen.
         EXPECT_TRUE(samePicture(readPng(run.dumps() / "error.png"), readPng(run.dumps() / "reference.png")));
         EXPECT_TRUE(samePicture(readPng(run.dumps() / "menu.png"), readPng(run.dumps() / "start.png")));
-        EXPECT_EQ(run.readDump("menu.json"), run.readDump("start.json"));
+        // Only the title differs: it now tells of the buffer loaded last.
+        EXPECT_EQ(testing::withoutTitle(run.readDump("menu.json")),
+                  testing::withoutTitle(run.readDump("start.json")));
     }
 }
 

@@ -27,9 +27,9 @@ TEST(MenuEndToEnd, MenuDumpShowsTheMenuRowsModeAndCursor) {
     EXPECT_EQ(rows[10], "               V --- VIEW DATA FROM BUFFER 1 " + std::string(35, ' '));
     EXPECT_EQ(rows[19], "               P --- CHANGE AUTO-SAVE CHECK-NUMBER " + std::string(29, ' '));
     EXPECT_EQ(rows[23], "               CHOOSE ONE: " + std::string(53, ' '));
-    EXPECT_EQ(
-        run.readDump("m.json"),
-        "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": null}\n");
+    EXPECT_EQ(run.readDump("m.json"),
+              "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": null, "
+              "\"buffers\": [null, null], \"title\": \"KORVALEN\"}\n");
     const std::string png = run.readDump("m.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");

@@ -48,7 +48,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 class ScreenDump : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("korvalen_screen_dump_" +
@@ -69,6 +69,10 @@ TEST_F(ScreenDump, WritesTheScreenAsShownWithItsTextAndState) {
     screen.setCursor({24, 28});
     screen.plotPoint(600, 300, 5);
     screen.setViewport(0, 176, 639, 349);
+    // The status line beside the screen: a title that needs escaping, and one buffer with timing.
+    screen.status().setTitle("KORVALEN \xC2\xB7 buffer 1 saved as \"A\\B\"");
+    const CaptureTiming timing{{2026, 12, 20, 9, 30, 15, 250}, 12800, 128'000'000, 100000, 4096};
+    screen.status().setBufferTimingSource([&] { return BufferTimings{std::nullopt, timing}; });
 
     writeScreenDump(screen, dir_, "menu");
 
@@ -90,9 +94,12 @@ TEST_F(ScreenDump, WritesTheScreenAsShownWithItsTextAndState) {
     std::string text = std::string("HI ??~").append(74, ' ') + "\n";
     for (int row = 2; row <= 25; ++row) text += std::string(80, ' ') + "\n";
     EXPECT_EQ(readFile(dir_ / "menu.txt"), text);
-    EXPECT_EQ(readFile(dir_ / "menu.json"),
-              "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": [0, "
-              "176, 639, 349]}\n");
+    EXPECT_EQ(
+        readFile(dir_ / "menu.json"),
+        "{\"mode\": 9, \"cursor\": {\"row\": 24, \"col\": 28}, \"background\": 1, \"viewport\": [0, "
+        "176, 639, 349], \"buffers\": [null, {\"samples\": 12800, \"rate_hz\": 100000.000, "
+        "\"largest_gap_ns\": 4096, \"started\": \"2026-12-20T09:30:15.000250\", \"elapsed_ns\": 128000000}], "
+        "\"title\": \"KORVALEN \xC2\xB7 buffer 1 saved as \\\"A\\\\B\\\"\"}\n");
 }
 
 TEST_F(ScreenDump, ShowsTheTextModeAsSixHundredFortyByFourHundred) {
@@ -102,7 +109,8 @@ TEST_F(ScreenDump, ShowsTheTextModeAsSixHundredFortyByFourHundred) {
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 400);
     EXPECT_EQ(readFile(dir_ / "final.json"),
-              "{\"mode\": 0, \"cursor\": {\"row\": 1, \"col\": 1}, \"background\": 0, \"viewport\": null}\n");
+              "{\"mode\": 0, \"cursor\": {\"row\": 1, \"col\": 1}, \"background\": 0, \"viewport\": null, "
+              "\"buffers\": [null, null], \"title\": \"KORVALEN\"}\n");
     EXPECT_EQ(readFile(dir_ / "final.txt").size(), 25u * 81u);
 }
 

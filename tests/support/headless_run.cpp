@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -64,14 +66,17 @@ RunResult HeadlessRun::runRaw(const std::vector<std::string>& arguments, std::ch
 RunningProgram::RunningProgram(const std::vector<std::string>& arguments) {
     char errName[] = "/tmp/korvalen-stderr-XXXXXX";
     const int errFd = ::mkstemp(errName);
-    if (errFd < 0) throw std::runtime_error("mkstemp failed");
+    char outName[] = "/tmp/korvalen-stdout-XXXXXX";
+    const int outFd = ::mkstemp(outName);
+    if (errFd < 0 || outFd < 0) throw std::runtime_error("mkstemp failed");
     errName_ = errName;
+    outName_ = outName;
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         const int nullFd = ::open("/dev/null", O_RDWR);
         ::dup2(nullFd, 0);
-        ::dup2(nullFd, 1);
+        ::dup2(outFd, 1);
         ::dup2(errFd, 2);
         std::vector<char*> argv;
         std::string binary = KORVALEN_BINARY;
@@ -83,6 +88,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments) {
         ::_exit(127);
     }
     ::close(errFd);
+    ::close(outFd);
 }
 
 RunningProgram::~RunningProgram() {
@@ -91,6 +97,7 @@ RunningProgram::~RunningProgram() {
         ::waitpid(pid_, nullptr, 0);
     }
     ::unlink(errName_.c_str());
+    ::unlink(outName_.c_str());
 }
 
 void RunningProgram::signal(int number) const {
@@ -113,6 +120,7 @@ RunResult RunningProgram::wait(std::chrono::milliseconds limit) {
     pid_ = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.stderrText = readFile(errName_);
+    result.stdoutText = readFile(outName_);
     return result;
 }
 
@@ -125,6 +133,19 @@ std::vector<std::string> HeadlessRun::textRows(const std::string& name) const {
 
 std::string HeadlessRun::readDump(const std::string& fileName) const {
     return readFile(dumps_ / fileName);
+}
+
+std::string withoutTitle(const std::string& json) {
+    return json.substr(0, json.find(", \"title\": "));
+}
+
+double jsonNumber(const std::string& json, const std::string& field, int occurrence) {
+    const std::string key = "\"" + field + "\": ";
+    std::size_t at = json.find(key);
+    for (int skipped = 0; skipped < occurrence && at != std::string::npos; ++skipped)
+        at = json.find(key, at + 1);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(json.c_str() + at + key.size(), nullptr);
 }
 
 }  // namespace korvalen::testing

@@ -13,6 +13,7 @@ struct RunResult {
     int status = -1;        // exit status, or -1 when the program did not exit normally
     bool timedOut = false;  // it was still running after its time and was killed
     std::string stderrText;
+    std::string stdoutText;
 };
 
 // The longest a run may take before it counts as hanging.
@@ -33,6 +34,7 @@ public:
 private:
     int pid_ = -1;
     std::string errName_;
+    std::string outName_;
 };
 
 class HeadlessRun {
@@ -67,5 +69,12 @@ private:
 };
 
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);
+
+// A dump's NAME.json up to its "title" field, for comparing screens whose titles differ.
+[[nodiscard]] std::string withoutTitle(const std::string& json);
+
+// The value of a number field in JSON the program wrote (a dump's NAME.json,
+// `korvalen info --json`): the `occurrence`-th field of that name; NaN when absent.
+[[nodiscard]] double jsonNumber(const std::string& json, const std::string& field, int occurrence = 0);
 
 }  // namespace korvalen::testing

@@ -5,11 +5,14 @@
 // its place, and how the end is noticed is a callable, so that a benchmark
 // can stop after a fixed number of samples without changing the pass.
 //
-// Per sample: the sample, its store, the index step with the wrap, the
-// strobe release and one key check, and nothing else besides the policy.
+// Per sample: the sample, its store, the index step, the strobe release and
+// one key check, and nothing else besides the policy. The ring's wrap falls
+// on a block's end, so the wrap and the capture clock's stamp are made once
+// per block of kStampStride samples, between two samples.
 
 #include <cstdint>
 
+#include "acquisition/capture_timer.h"
 #include "acquisition/detail/working_index.h"
 #include "acquisition/step_delay.h"
 #include "display/live_trace.h"
@@ -71,25 +74,35 @@ private:
 
 // Samples into `samples` from slot `captureIndex` round the 12,800 slots until
 // `keySeen()` is true; `stopIndex` then holds the slot after the last sample
-// and `captureIndex` the stopped value.
+// (0 when that was slot 12799) and `captureIndex` the stopped value. A start
+// outside the ring raises 9 before its first sample.
 template <class Sampler, class Pass, class KeySeen>
 void sampleRing(Sampler& sampler, SampleBuffer& samples, float& captureIndex, float& stopIndex, Pass& pass,
-                KeySeen&& keySeen) {
+                KeySeen&& keySeen, BlockStamper& stamper) {
     constexpr int kRingLength = kCaptureLength;
     WorkingIndex index(captureIndex);
     while (index.value < kRingLength) {
-        const std::int16_t sample = sampler.readSample();
-        samples[checkedSlot(index.value)] = sample;
-        pass.afterStore(sample);
-        index.value += 1;
-        sampler.releaseStrobe();
-        pass.afterStrobe();
+        // Once a block's first slot lies in the ring, all of its slots do, so
+        // the samples need no range check of their own.
+        const int blockStart = checkedSlot(index.value);
+        const int blockEnd = (blockStart | (kStampStride - 1)) + 1;
+        if (blockStart % kStampStride == 0) stamper.stampBlock(blockStart);
+        do {
+            const std::int16_t sample = sampler.readSample();
+            samples[index.value] = sample;
+            pass.afterStore(sample);
+            index.value += 1;
+            sampler.releaseStrobe();
+            pass.afterStrobe();
+            if (keySeen()) {
+                stopIndex = static_cast<float>(index.value == kRingLength ? 0 : index.value);
+                index.value = kStoppedIndex;
+                pass.afterKeyCheck();
+                return;
+            }
+            pass.afterKeyCheck();
+        } while (index.value < blockEnd);
         if (index.value == kRingLength) index.value = 0;
-        if (keySeen()) {
-            stopIndex = static_cast<float>(index.value);
-            index.value = kStoppedIndex;
-        }
-        pass.afterKeyCheck();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/frontend/window_sdl.h"
 #include "platform/input/keyboard.h"
 #include "platform/modules/module_loader.h"
+#include "platform/screen/virtual_screen.h"
 
 namespace korvalen {
 
@@ -29,7 +30,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr const char* kTitle = "KORVALEN";
 // Tests fix the window's size, so that its picture can be compared pixel for pixel.
 constexpr const char* kSizeVariable = "KORVALEN_WINDOW_SIZE";
 constexpr int kFallbackRefreshHz = 60;
@@ -108,8 +108,9 @@ bool WindowFrontend::open(std::optional<PixelSize> size, std::string& error) {
         size = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? initialWindowSize({usable.w, usable.h})
                                                            : initialWindowSize({});
     }
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size->width,
-                                   size->height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window_.reset(SDL_CreateWindow(screen_.status().title().c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, size->width, size->height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

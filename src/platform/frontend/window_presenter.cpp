@@ -33,13 +33,17 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window, con
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<WindowPresenter>(std::move(renderer), screen, std::chrono::steady_clock::now());
+    return std::make_unique<WindowPresenter>(window, std::move(renderer), screen,
+                                             std::chrono::steady_clock::now());
 }
 
-WindowPresenter::WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen, TimePoint start)
-    : renderer_(std::move(renderer)), screen_(screen), blinkStart_(start) {}
+WindowPresenter::WindowPresenter(SDL_Window* window, SdlPtr<SDL_Renderer> renderer,
+                                 const VirtualScreen& screen, TimePoint start)
+    : window_(window), renderer_(std::move(renderer)), screen_(screen), blinkStart_(start) {}
 
 bool WindowPresenter::present(TimePoint now) {
+    // The title changes beside the picture and costs no frame of its own.
+    if (screen_.status().takeTitleChange()) SDL_SetWindowTitle(window_, screen_.status().title().c_str());
     // Taken before the snapshot: a change made while it is taken shows in the next frame.
     const bool pictureChanged = screen_.takeChanges() || pictureMissed_;
     if (pictureChanged) screen_.snapshotRgb(frame_);

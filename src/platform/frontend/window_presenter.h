@@ -3,7 +3,8 @@
 // size, refilled from the screen's snapshot only when the picture changed,
 // scaled into the window's 4:3 rectangle with black bars around it, and the
 // blinking text cursor drawn over it (the cursor is the presenter's, as on
-// the adapter, not part of the picture).
+// the adapter, not part of the picture). The screen's status line goes into
+// the window's title.
 //
 // Scaling is nearest neighbour: every dot of the screen stays one sharp block
 // of window pixels, as the traces and the font were drawn to be seen.
@@ -35,19 +36,23 @@ public:
     // The window was resized, exposed or switched to full screen.
     void invalidate() { windowChanged_ = true; }
     // Whether the next present() has something to show, without showing it.
-    [[nodiscard]] bool pending() const { return screen_.hasChanges() || pictureMissed_ || windowChanged_; }
+    [[nodiscard]] bool pending() const {
+        return screen_.hasChanges() || pictureMissed_ || windowChanged_ || screen_.status().hasTitleChange();
+    }
     // When the cursor next blinks on or off; nullopt when no cursor shows
     // (no line is being typed), so that nothing needs a frame.
     [[nodiscard]] std::optional<TimePoint> nextBlink(TimePoint now) const;
 
     // For create(), which makes the renderer.
-    WindowPresenter(SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen, TimePoint start);
+    WindowPresenter(SDL_Window* window, SdlPtr<SDL_Renderer> renderer, const VirtualScreen& screen,
+                    TimePoint start);
 
 private:
     [[nodiscard]] bool upload(bool cursorOn);
     [[nodiscard]] bool fitTexture();
     void draw();
 
+    SDL_Window* window_;
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
     int textureWidth_ = 0;

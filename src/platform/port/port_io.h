@@ -5,9 +5,21 @@
 // port_dispatch.h) so that a sample costs no more than its five port accesses.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvalen {
+
+// The timebase of a port whose samples come from a device at the device's
+// own clock, such as a logic analyzer feeding a ring: the capture's rate is
+// the device's, exactly, and its gaps are the samples the capture loop missed
+// when it fell behind the ring.
+struct DeviceTimebase {
+    double sampleRateHz = 0;
+    // The longest run of the device's samples that the loop skipped since the
+    // previous call.
+    std::uint64_t longestMissedRun = 0;
+};
 
 class PortIo {
 public:
@@ -16,6 +28,10 @@ public:
     virtual void write(std::uint16_t address, std::uint8_t value) = 0;
     // One line for messages: which backend and which port ("ppdev /dev/parport0").
     [[nodiscard]] virtual std::string describe() const = 0;
+    // Asked once when a capture starts and once when it ends; a port without a
+    // clock of its own (every register port) has none, and the capture is
+    // timed with the processor's clock.
+    [[nodiscard]] virtual std::optional<DeviceTimebase> takeDeviceTimebase() { return std::nullopt; }
 };
 
 }  // namespace korvalen

@@ -5,6 +5,8 @@
 
 #include "platform/screen/png_encoder.h"
 
+#include "platform/json_text.h"
+
 namespace korvalen {
 
 namespace {
@@ -44,6 +46,8 @@ void writePng(const VirtualScreen& screen, const std::filesystem::path& path) {
 }
 
 [[nodiscard]] std::string dumpJson(const VirtualScreen& screen) {
+    const StatusLine& status = screen.status();
+    const BufferTimings buffers = status.bufferTimings();
     const auto viewport = screen.viewport();
     const std::string viewportText =
         viewport ? "[" + std::to_string(viewport->x1) + ", " + std::to_string(viewport->y1) + ", " +
@@ -53,7 +57,8 @@ void writePng(const VirtualScreen& screen, const std::filesystem::path& path) {
            ", \"cursor\": {\"row\": " + std::to_string(screen.cursor().row) +
            ", \"col\": " + std::to_string(screen.cursor().column) +
            "}, \"background\": " + std::to_string(screen.background()) + ", \"viewport\": " + viewportText +
-           "}\n";
+           ", \"buffers\": [" + timingJson(buffers[0]) + ", " + timingJson(buffers[1]) +
+           "], \"title\": " + jsonString(status.title()) + "}\n";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Screen dumps for the headless runs and their tests: NAME.png (the screen as
 // shown, palette applied), NAME.txt (the text grid) and NAME.json (mode,
-// cursor, background, viewport), written into one folder.
+// cursor, background, viewport, the buffers' timing and the window's title),
+// written into one folder.
 
 #include <filesystem>
 #include <string>

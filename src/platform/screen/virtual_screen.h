@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/screen/display_mode.h"
+#include "platform/screen/status_line.h"
 
 namespace korvalen {
 
@@ -99,6 +100,10 @@ public:
 
     // The pixel a logical point lands on, through window and viewport; nullopt when clipped.
     [[nodiscard]] std::optional<std::pair<int, int>> mapPoint(int x, int y) const;
+
+    // The window's title and the buffers' timing: beside the picture, never in it.
+    [[nodiscard]] StatusLine& status() { return status_; }
+    [[nodiscard]] const StatusLine& status() const { return status_; }
 
     // --- presenter side (any thread) ---
     struct Frame {
@@ -230,6 +235,7 @@ private:
     std::atomic<int> cursorX_{0};  // top-left pixel of the cursor's cell
     std::atomic<int> cursorY_{0};
     mutable std::atomic<bool> changed_{true};
+    StatusLine status_;
 };
 
 // The console's form of a number: a blank (or "-"), the digits, one trailing blank.
