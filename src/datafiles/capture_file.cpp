@@ -4,6 +4,7 @@
 
 #include "datafiles/field_scanner.h"
 #include "datafiles/number_text.h"
+#include "datafiles/timing_file.h"
 #include "platform/files/byte_source.h"
 #include "platform/files/dos_file_system.h"
 #include "platform/files/host_file.h"
@@ -73,6 +74,8 @@ void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, 
     files.openOutput(channel, path);
     files.writeBytes(channel, file);
     files.closeChannel(channel);
+    // Only once the capture is in place: a timing file never names a capture that is not there.
+    writeTimingBeside(files, path, file, record.timing);
 }
 
 void readCaptureRecord(ByteSource& source, BufferRecord& record) {
@@ -88,14 +91,19 @@ void readCaptureRecord(ByteSource& source, BufferRecord& record) {
 
 void readCaptureFile(DosFileSystem& files, int channel, std::string_view path, BufferRecord& record) {
     files.openInput(channel, path);
+    // From the first sample read on, the buffer's old timing describes other samples.
+    record.timing.reset();
     ChannelSource source(files, channel);
     readCaptureRecord(source, record);
     files.closeChannel(channel);
+    record.timing = readTimingBeside(files, path);
 }
 
 void readCaptureFromHostFile(const std::filesystem::path& path, BufferRecord& record) {
     const std::unique_ptr<ByteSource> source = openHostFile(path);
+    record.timing.reset();
     readCaptureRecord(*source, record);
+    record.timing = readTimingBesideHostFile(path);
 }
 
 }  // namespace korvalen

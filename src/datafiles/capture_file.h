@@ -24,7 +24,8 @@ inline constexpr std::string_view kDataDirectory = "C:\\TI\\DTA\\";
 [[nodiscard]] std::string captureFileText(const BufferRecord& record);
 
 // Creates or replaces the file at a drive C path through a channel. The old
-// file stays as it was until the new one is complete.
+// file stays as it was until the new one is complete. The record's timing
+// then goes beside it (timing_file.h); a record without timing leaves none.
 void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, const BufferRecord& record);
 
 // Fills a record from a capture file's fields: slots 0..12799, the label,
@@ -33,11 +34,13 @@ void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, 
 // stored and the rest as they were. Slot 12800 is never touched; fields after the 12,811th are ignored.
 void readCaptureRecord(ByteSource& source, BufferRecord& record);
 
-// readCaptureRecord from a drive C path through a channel. When reading
-// fails the channel stays open; error recovery closes it.
+// readCaptureRecord from a drive C path through a channel, and the timing
+// saved beside the file when it still matches the file. When reading fails
+// the channel stays open (error recovery closes it) and the record has no timing.
 void readCaptureFile(DosFileSystem& files, int channel, std::string_view path, BufferRecord& record);
 
-// readCaptureRecord from a host file (a replay source, a file to convert):
+// readCaptureRecord from a host file (a replay source, a file to convert),
+// with its timing as readCaptureFile takes it:
 // 53 when it does not exist, 75 for a folder, 62 when it is short.
 void readCaptureFromHostFile(const std::filesystem::path& path, BufferRecord& record);
 

@@ -22,10 +22,12 @@ constexpr std::uint64_t kCapture = kCaptureLength;
 // Above the largest possible block score, 16640: block 1 of every capture qualifies.
 constexpr float kEveryCaptureQualifies = 20000;
 
+// The capture files, as drive C shows them: the hidden timing beside each is not one.
 std::set<std::string> dataFiles(const CaptureRig& rig) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(rig.test.dataFolder())) {
-        names.insert(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with('.')) names.insert(name);
     }
     return names;
 }
@@ -72,7 +74,15 @@ TEST(AutoCapture, SavesAutoAToAutoZWhenEveryCaptureQualifies) {
         EXPECT_EQ(saved.captureTime, "13:45:30");
         EXPECT_EQ(saved.spareText, rig.state.buffer1.spareText);
         EXPECT_EQ(saved.spareCount, rig.state.buffer1.spareCount);
+        // Each cycle is timed on its own, and its timing is saved beside its file.
+        ASSERT_TRUE(saved.timing);
+        EXPECT_EQ(saved.timing->samples, kCapture);
+        EXPECT_DOUBLE_EQ(saved.timing->rateHz, 1e6);
+        EXPECT_EQ(saved.timing->started, testing::kCaptureTime);
     }
+    EXPECT_EQ(
+        rig.test.screen.status().title(),
+        "KORVALEN \xC2\xB7 buffer 1 saved as AUTO.Z: 12,800 samples at 1.00 MS/s, largest gap 0 \xC2\xB5s");
     // One poll at block 1 of each capture and one after each save but the last:
     // a key typed during the 26th save is left for the main menu.
     EXPECT_EQ(rig.keys.emptyPolls(), 26 + 25);

@@ -38,10 +38,13 @@ bool isMenu(const std::vector<std::string>& rows) {
     return rows.size() == 25 && rows[23] == padded("               CHOOSE ONE: ");
 }
 
+// The entries drive C shows: hidden ones (the timing beside a capture) left out.
 std::set<std::string> entriesOf(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with('.')) names.insert(name);
+    }
     return names;
 }
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 
 #include "platform/errors.h"
+#include "platform/files/atomic_replacement.h"
 #include "platform/files/byte_source.h"
+#include "platform/files/companion_file.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/errno_map.h"
 #include "platform/files/host_directory.h"
@@ -59,29 +61,18 @@ long writeToHost(int fd, const void* bytes, std::size_t count) {
 }  // namespace
 
 struct DosFileSystem::Channel {
-    // The file being written under a hidden name; removed unless it was put in place.
-    struct Temporary {
-        HostDirectory folder;
-        std::string name;
-        std::string finalName;
-        bool placed = false;
-        Temporary() = default;
-        Temporary(const Temporary&) = delete;
-        Temporary& operator=(const Temporary&) = delete;
-        ~Temporary() {
-            if (!name.empty() && !placed) ::unlinkat(folder.fd.get(), name.c_str(), 0);
-        }
-    };
-
     enum class Kind { kFile, kPrinter, kNull };
     Kind kind = Kind::kNull;
     bool output = false;
     std::string hostPath;               // a file's place in the drive folder, for the 55 check
     std::unique_ptr<ByteSource> input;  // input channels
-    UniqueFd file;                      // output: the temporary, or the printer
-    Temporary temporary;                // file output
-    std::string pending;                // output not yet handed to the host
-    std::int16_t failure = 0;           // a write failed: nothing more is written or put in place
+    UniqueFd printer;                   // printer output
+    // File output, under a hidden name until it is put in place; removed unless it was.
+    std::optional<AtomicReplacement> replacement;
+    std::string pending;       // output not yet handed to the host
+    std::int16_t failure = 0;  // a write failed: nothing more is written or put in place
+
+    [[nodiscard]] int outputFd() const { return replacement ? replacement->fd() : printer.get(); }
 };
 
 DosFileSystem::DosFileSystem(std::filesystem::path driveFolder, std::optional<std::filesystem::path> printer,
@@ -143,11 +134,11 @@ void DosFileSystem::openOutput(int channel, std::string_view path) {
         opened->kind = Channel::Kind::kPrinter;
         // Non-blocking while opening: a printer pipe with nobody reading it is
         // a printer that is not ready (ENXIO, 24), not a program that hangs.
-        opened->file.reset(::open(printer_->c_str(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
-        if (!opened->file.valid()) hostFailure(HostAction::kPrinter);
-        const int flags = ::fcntl(opened->file.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(opened->file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        opened->printer.reset(::open(
+            printer_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+        if (!opened->printer.valid()) hostFailure(HostAction::kPrinter);
+        const int flags = ::fcntl(opened->printer.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(opened->printer.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             hostFailure(HostAction::kPrinter);
         }
     } else if (dos.device == DosDevice::kNull) {
@@ -161,13 +152,8 @@ void DosFileSystem::openOutput(int channel, std::string_view path) {
         if (openElsewhere(opened->hostPath)) throw SystemError{errc::kFileAlreadyOpen};
         const std::optional<mode_t> keptMode =
             replaceableMode(folder.fd.get(), hostName, existing.has_value());
-
-        Channel::Temporary& temporary = opened->temporary;
         removeStaleTemporaries(folder.fd.get());
-        opened->file = createTemporary(folder.fd.get(), hostName, temporaryCounter_, temporary.name);
-        if (keptMode) (void)::fchmod(opened->file.get(), *keptMode);
-        temporary.finalName = hostName;
-        temporary.folder = std::move(folder);
+        opened->replacement.emplace(std::move(folder), hostName, keptMode, temporaryCounter_);
     }
     target = std::move(opened);
 }
@@ -205,24 +191,29 @@ void DosFileSystem::openInput(int channel, std::string_view path) {
     target = std::move(opened);
 }
 
-void DosFileSystem::flush(Channel& channel) {
+// 0 when every byte was taken, else the host's error.
+int DosFileSystem::writeAll(int fd, std::string_view bytes) const {
     std::size_t done = 0;
-    while (done < channel.pending.size()) {
-        const long count =
-            hostWrite_(channel.file.get(), channel.pending.data() + done, channel.pending.size() - done);
+    while (done < bytes.size()) {
+        const long count = hostWrite_(fd, bytes.data() + done, bytes.size() - done);
         if (count > 0) {
             done += static_cast<std::size_t>(count);
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
         // A write that takes nothing has run out of room.
-        const int error = count == 0 ? ENOSPC : errno;
-        channel.pending.clear();
-        channel.failure = errorCodeFor(
-            channel.kind == Channel::Kind::kPrinter ? HostAction::kPrinter : HostAction::kWrite, error);
-        throw SystemError{channel.failure};
+        return count == 0 ? ENOSPC : errno;
     }
+    return 0;
+}
+
+void DosFileSystem::flush(Channel& channel) {
+    const int error = writeAll(channel.outputFd(), channel.pending);
     channel.pending.clear();
+    if (error == 0) return;
+    channel.failure = errorCodeFor(
+        channel.kind == Channel::Kind::kPrinter ? HostAction::kPrinter : HostAction::kWrite, error);
+    throw SystemError{channel.failure};
 }
 
 void DosFileSystem::writeBytes(int channel, std::string_view bytes) {
@@ -262,18 +253,7 @@ void DosFileSystem::closeChannel(int channel) {
     if (closing->failure != 0) throw SystemError{closing->failure};
     if (!closing->output || closing->kind == Channel::Kind::kNull) return;
     flush(*closing);
-    if (closing->kind == Channel::Kind::kPrinter) return;
-
-    Channel::Temporary& temporary = closing->temporary;
-    if (::fsync(closing->file.get()) != 0) hostFailure(HostAction::kWrite);
-    if (::close(closing->file.release()) != 0) hostFailure(HostAction::kWrite);
-    const int folder = temporary.folder.fd.get();
-    if (::renameat(folder, temporary.name.c_str(), folder, temporary.finalName.c_str()) != 0) {
-        hostFailure(HostAction::kOpenOutput);
-    }
-    temporary.placed = true;
-    // The rename reaches the disk with the folder; the file is in place either way.
-    (void)::fsync(folder);
+    if (closing->replacement) closing->replacement->place();
 }
 
 void DosFileSystem::closeAll() {
@@ -305,6 +285,53 @@ std::vector<DirectoryEntry> DosFileSystem::findEntries(std::string_view pattern)
     }
     if (found.empty()) throw SystemError{errc::kFileNotFound};
     return found;
+}
+
+struct DosFileSystem::LocatedFile {
+    HostDirectory folder;
+    std::string hostName;
+};
+
+std::optional<DosFileSystem::LocatedFile> DosFileSystem::locateFile(std::string_view path) const {
+    const DosPath dos = parseDosPath(path, Wildcards::kRefused);
+    if (dos.device != DosDevice::kNone || dos.name.empty()) return std::nullopt;
+    HostDirectory folder = openHostDirectory(driveFolder_, dos.directories);
+    const std::optional<HostEntry> existing = findVisibleEntry(folder.fd.get(), dos.name);
+    if (!existing || existing->directory) return std::nullopt;
+    return LocatedFile{std::move(folder), existing->hostName};
+}
+
+void DosFileSystem::writeCompanion(std::string_view path, std::string_view kind, std::string_view bytes) {
+    std::optional<LocatedFile> located = locateFile(path);
+    if (!located) return;
+    AtomicReplacement companion(std::move(located->folder), companionName(kind, located->hostName),
+                                std::nullopt, temporaryCounter_);
+    if (const int error = writeAll(companion.fd(), bytes); error != 0) {
+        throw SystemError{errorCodeFor(HostAction::kWrite, error)};
+    }
+    companion.place();
+}
+
+void DosFileSystem::removeCompanion(std::string_view path, std::string_view kind) {
+    const std::optional<LocatedFile> located = locateFile(path);
+    if (located)
+        (void)::unlinkat(located->folder.fd.get(), companionName(kind, located->hostName).c_str(), 0);
+}
+
+std::optional<std::string> DosFileSystem::readCompanion(std::string_view path, std::string_view kind,
+                                                        std::size_t maxBytes) {
+    const std::optional<LocatedFile> located = locateFile(path);
+    if (!located) return std::nullopt;
+    return readSmallFile(located->folder.fd.get(), companionName(kind, located->hostName), maxBytes);
+}
+
+std::optional<FileIdentity> DosFileSystem::identify(std::string_view path, std::size_t maxBytes) {
+    const std::optional<LocatedFile> located = locateFile(path);
+    if (!located) return std::nullopt;
+    const std::optional<std::string> bytes =
+        readSmallFile(located->folder.fd.get(), located->hostName, maxBytes);
+    if (!bytes) return std::nullopt;
+    return identityOf(*bytes);
 }
 
 std::uint64_t DosFileSystem::freeBytes() const {

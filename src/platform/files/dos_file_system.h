@@ -31,6 +31,7 @@
 
 #include "platform/errors.h"
 #include "platform/files/byte_source.h"
+#include "platform/files/file_identity.h"
 
 namespace korvalen {
 
@@ -88,6 +89,22 @@ public:
 
     [[nodiscard]] const std::filesystem::path& driveFolder() const { return driveFolder_; }
 
+    // The hidden companion files of a file on drive C (companion_file.h):
+    // `path` names the file they keep company. A device, a folder or a file
+    // that does not exist has none; a bad path raises as openInput does.
+    //
+    // Written all at once beside the file, as a capture file is; raises the
+    // write errors of writeBytes and closeChannel.
+    void writeCompanion(std::string_view path, std::string_view kind, std::string_view bytes);
+    // Gone, if it was there; one that cannot be removed stays (what it says
+    // no longer matches the file, which is how a reader tells).
+    void removeCompanion(std::string_view path, std::string_view kind);
+    // nullopt when there is none, or it is not a regular file, or it is longer than `maxBytes`.
+    [[nodiscard]] std::optional<std::string> readCompanion(std::string_view path, std::string_view kind,
+                                                           std::size_t maxBytes);
+    // The identity of the file's bytes; nullopt when it holds more than `maxBytes`.
+    [[nodiscard]] std::optional<FileIdentity> identify(std::string_view path, std::size_t maxBytes);
+
 private:
     struct Channel;
     [[nodiscard]] std::unique_ptr<Channel>& slot(int channel);
@@ -95,6 +112,9 @@ private:
     [[nodiscard]] Channel& openChannel(int channel);
     [[nodiscard]] bool openElsewhere(std::string_view hostPath) const;
     void flush(Channel& channel);
+    [[nodiscard]] int writeAll(int fd, std::string_view bytes) const;
+    struct LocatedFile;
+    [[nodiscard]] std::optional<LocatedFile> locateFile(std::string_view path) const;
 
     std::filesystem::path driveFolder_;
     std::optional<std::filesystem::path> printer_;
