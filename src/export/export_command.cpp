@@ -1,5 +1,7 @@
 #include "export/export_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include "export/output_file.h"
 #include "export/png_writer.h"
 #include "export/sigrok_session_writer.h"
+#include "export/subcommand_report.h"
 #include "export/vcd_writer.h"
 #include "platform/errors.h"
 #include "shell/buffer_record.h"
@@ -21,20 +24,32 @@ namespace korvalen {
 
 namespace {
 
-constexpr int kExported = 0;
-constexpr int kSomeFailed = 1;
-constexpr int kBadOptions = 2;
-
-void report(const std::string& message) {
-    std::fprintf(stderr, "korvalen: %s\n", message.c_str());
+[[nodiscard]] bool hasTimeAxis(ExportFormat format) {
+    return format == ExportFormat::kVcd || format == ExportFormat::kSigrokSession;
 }
 
-[[nodiscard]] std::string exportedBytes(const OrderedCapture& capture, const ExportOptions& options) {
+// --rate when given, else the rate the capture was recorded at, else the default.
+[[nodiscard]] std::uint64_t timeAxisRateHz(const ExportOptions& options, const BufferRecord& record,
+                                           const std::filesystem::path& input) {
+    if (options.sampleRateHz) return *options.sampleRateHz;
+    if (record.timing) {
+        return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::llround(record.timing->rateHz)), 1,
+                                         kMaxSampleRateHz);
+    }
+    if (hasTimeAxis(options.format)) {
+        reportProblem(input.string() + ": no timing recorded beside it; the time axis takes " +
+                      std::to_string(kDefaultSampleRateHz) + " samples per second (--rate gives another)");
+    }
+    return kDefaultSampleRateHz;
+}
+
+[[nodiscard]] std::string exportedBytes(const OrderedCapture& capture, const ExportOptions& options,
+                                        std::uint64_t rateHz) {
     switch (options.format) {
         case ExportFormat::kVcd:
-            return vcdFile(capture, options.sampleRateHz, options.vcdVector.value_or(VcdVector::kLeftOut));
+            return vcdFile(capture, rateHz, options.vcdVector.value_or(VcdVector::kLeftOut));
         case ExportFormat::kSigrokSession:
-            return sigrokSessionFile(capture, options.sampleRateHz);
+            return sigrokSessionFile(capture, rateHz);
         case ExportFormat::kCsv:
             return csvFile(capture);
         case ExportFormat::kPng:
@@ -58,8 +73,9 @@ public:
         const auto record = std::make_unique<BufferRecord>();
         readCaptureFromHostFile(job.input, *record);
         const OrderedCapture capture(*record, options_.order);
+        const std::uint64_t rateHz = timeAxisRateHz(options_, *record, job.input);
         if (!job.output) {
-            writeStandardOutput(exportedBytes(capture, options_));
+            writeStandardOutput(exportedBytes(capture, options_, rateHz));
             return;
         }
         const std::filesystem::path& output = *job.output;
@@ -70,7 +86,7 @@ public:
         if (written_.contains(outputKey(output))) {
             throw ExportError(output.string() + " was written for an earlier INPUT of this call; it is kept");
         }
-        replaceFile(output, exportedBytes(capture, options_));
+        replaceFile(output, exportedBytes(capture, options_, rateHz));
         written_.insert(outputKey(output));
     }
 
@@ -83,11 +99,11 @@ private:
 
 int runExport(const ExportOptions& options) {
     if (const auto problem = exportOptionsProblem(options)) {
-        report("export: " + *problem);
-        return kBadOptions;
+        reportProblem("export: " + *problem);
+        return kCannotWork;
     }
     const ExportPlan plan = planExports(options);
-    for (const std::string& failure : plan.failures) report(failure);
+    for (const std::string& failure : plan.failures) reportProblem(failure);
     bool failed = !plan.failures.empty();
 
     Exporter exporter(options);
@@ -95,22 +111,22 @@ int runExport(const ExportOptions& options) {
     for (std::size_t number = 1; const ExportJob& job : plan.jobs) {
         if (count > 1) {
             const std::string output = job.output ? job.output->string() : "standard output";
-            report("file " + std::to_string(number) + " of " + std::to_string(count) + ": " +
-                   job.input.string() + " -> " + output);
+            reportProblem("file " + std::to_string(number) + " of " + std::to_string(count) + ": " +
+                          job.input.string() + " -> " + output);
         }
         ++number;
         try {
             exporter.exportFile(job);
         } catch (const SystemError& error) {
-            report(job.input.string() + ": " + std::string(errorName(error.code)) + " (" +
-                   std::to_string(error.code) + ")");
+            reportProblem(job.input.string() + ": " + std::string(errorName(error.code)) + " (" +
+                          std::to_string(error.code) + ")");
             failed = true;
         } catch (const ExportError& error) {
-            report(job.input.string() + ": " + error.what());
+            reportProblem(job.input.string() + ": " + error.what());
             failed = true;
         }
     }
-    return failed ? kSomeFailed : kExported;
+    return failed ? kSomethingFailed : kEverythingDone;
 }
 
 }  // namespace korvalen

@@ -23,15 +23,16 @@ enum class SampleOrder {
     kTime = 1,   // from the stop position round the ring: oldest sample first after a wrap
 };
 
-// Capture files do not record how fast the loop sampled; this is the time axis
-// unless --rate says otherwise.
+// The time axis of a capture file without a timing file beside it (and
+// without --rate): capture files themselves do not record how fast the loop sampled.
 inline constexpr std::uint64_t kDefaultSampleRateHz = 100'000;
 // Sample times in femtoseconds stay within 64 bits up to this rate.
 inline constexpr std::uint64_t kMaxSampleRateHz = 1'000'000'000'000;
 
 struct ExportOptions {
     ExportFormat format = ExportFormat::kVcd;
-    std::uint64_t sampleRateHz = kDefaultSampleRateHz;
+    // --rate; without it, each capture's recorded rate, else kDefaultSampleRateHz.
+    std::optional<std::uint64_t> sampleRateHz;
     SampleOrder order = SampleOrder::kSlots;
     // --vector or --no-vector as given; the wires only when neither is.
     std::optional<VcdVector> vcdVector;

@@ -53,7 +53,7 @@ struct SplitNames {
 
 std::optional<std::string> exportOptionsProblem(const ExportOptions& options) {
     if (options.files.empty()) return "no INPUT given";
-    if (options.sampleRateHz < 1 || options.sampleRateHz > kMaxSampleRateHz) {
+    if (options.sampleRateHz && (*options.sampleRateHz < 1 || *options.sampleRateHz > kMaxSampleRateHz)) {
         return "--rate must be from 1 to " + std::to_string(kMaxSampleRateHz) + " Hz";
     }
     if (options.vcdVector && options.format != ExportFormat::kVcd) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -107,7 +108,12 @@ TEST(ExportCommand, SigrokCliReadsBackExactlyTheSamplesInBothOrders) {
         arguments.push_back((folder / c.output).string());
         const auto result = exportRun(arguments);
         ASSERT_EQ(result.status, 0) << result.stderrText;
-        EXPECT_EQ(result.stderrText, "") << "one file shows no progress";
+        // One file shows no progress; without --rate it says which rate a capture without timing gets.
+        const bool rateGiven = std::find(c.options.begin(), c.options.end(), "--rate") != c.options.end();
+        EXPECT_EQ(result.stderrText, rateGiven ? ""
+                                               : "korvalen: " + (folder / "CAPTURE").string() +
+                                                     ": no timing recorded beside it; the time axis takes "
+                                                     "100000 samples per second (--rate gives another)\n");
 
         const auto sigrok = runCommand("sigrok-cli " + c.sigrokInput + " '" + (folder / c.output).string() +
                                        "' -O csv 2>/dev/null");
