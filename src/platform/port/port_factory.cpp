@@ -6,6 +6,7 @@
 
 #include "platform/port/direct_port.h"
 #include "platform/port/firmware_record.h"
+#include "platform/port/paced_source.h"
 #include "platform/port/ppdev_port.h"
 #include "platform/port/simulated_port.h"
 
@@ -32,9 +33,25 @@ std::filesystem::path ppdevNode(const PortSpec& spec, const KernelPaths& paths) 
     return spec.device.empty() ? paths.devices / "parport0" : spec.device;
 }
 
-PortSelection openSimulated(const LineSourceSpec& source, std::optional<std::uint16_t> portBaseOption) {
+PortSelection openSimulated(const LineSourceSpec& source, double pacedRateHz,
+                            std::optional<std::uint16_t> portBaseOption) {
     const std::uint16_t word = portBaseOption.value_or(kSimulatedPortWord);
-    return {std::make_unique<SimulatedPort>(word, makeLineSource(source)), word, {}};
+    std::unique_ptr<LineSource> lines = makeLineSource(source);
+    if (pacedRateHz > 0) lines = pacedSource(std::move(lines), pacedRateHz);
+    return {std::make_unique<SimulatedPort>(word, std::move(lines)), word, {}};
+}
+
+// "sim...@RATE": the rate after the last '@', when what follows it is one; a
+// file path may hold an '@' of its own.
+std::string_view takePacedRate(std::string_view text, double& rateHz) {
+    const std::size_t at = text.rfind('@');
+    if (at == std::string_view::npos) return text;
+    const std::string_view rate = text.substr(at + 1);
+    const bool looksLikeRate = !rate.empty() && std::isdigit(static_cast<unsigned char>(rate.front())) != 0 &&
+                               rate.find('/') == std::string_view::npos;
+    if (!looksLikeRate) return text;
+    rateHz = parseSampleRate(rate);
+    return text.substr(0, at);
 }
 
 PortSelection openDirect(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
@@ -73,21 +90,29 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
     } catch (const std::runtime_error& failure) {
         ppdevReason = failure.what();
     }
-    PortSelection chosen = openSimulated(LineSourceSpec{LineSourceKind::kDemo, {}}, portBaseOption);
+    PortSelection chosen = openSimulated(LineSourceSpec{LineSourceKind::kDemo, {}}, 0, portBaseOption);
     chosen.notice = "port: using " + chosen.port->describe() + "; " + directReason + "; " + ppdevReason;
     return chosen;
 }
 
 }  // namespace
 
-PortSpec parsePortSpec(std::string_view text) {
+PortSpec parsePortSpec(std::string_view whole) {
+    const std::string context = "--port " + std::string(whole) + ": ";
+    PortSpec spec;
+    std::string_view text = whole;
+    if (whole.starts_with("sim")) {
+        try {
+            text = takePacedRate(whole, spec.pacedRateHz);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(context + error.what());
+        }
+    }
     const std::size_t colon = text.find(':');
     const std::string_view name = text.substr(0, colon);
     const bool hasArgument = colon != std::string_view::npos;
     const std::string_view argument = hasArgument ? text.substr(colon + 1) : std::string_view{};
-    const std::string context = "--port " + std::string(text) + ": ";
 
-    PortSpec spec;
     if (name == "auto" && !hasArgument) return spec;
     if (name == "direct") {
         spec.kind = PortKind::kDirect;
@@ -114,7 +139,8 @@ PortSpec parsePortSpec(std::string_view text) {
         }
         return spec;
     }
-    throw std::invalid_argument(context + "expected auto, direct[:ADDR], ppdev[:DEVICE] or sim[:SOURCE]");
+    throw std::invalid_argument(context +
+                                "expected auto, direct[:ADDR], ppdev[:DEVICE] or sim[:SOURCE][@RATE]");
 }
 
 PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption) {
@@ -131,7 +157,7 @@ PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBa
         case PortKind::kPpdev:
             return openPpdev(spec, portBaseOption, paths);
         case PortKind::kSimulated:
-            return openSimulated(spec.source, portBaseOption);
+            return openSimulated(spec.source, spec.pacedRateHz, portBaseOption);
     }
     throw std::logic_error("unhandled port kind");
 }

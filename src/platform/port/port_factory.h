@@ -6,7 +6,8 @@
 //                   else ppdev if /dev/parport0 can be claimed, else sim:demo
 //   direct[:ADDR]   inb/outb at ADDR (default: the first port's base)
 //   ppdev[:DEVICE]  /dev/parportN (default /dev/parport0; a bare N means /dev/parportN)
-//   sim[:SOURCE]    the simulated port; SOURCE idle | ramp | demo (default) | file:PATH
+//   sim[:SOURCE][@RATE]  the simulated port; SOURCE idle | ramp | demo (default) | file:PATH;
+//                   RATE (150k, 1M) paces it to that many samples a second
 //
 // The firmware word is --port-base when given; else, with a simulated port,
 // 0x378; else the port direct:ADDR names; else the machine's record; else 0.
@@ -34,6 +35,7 @@ struct PortSpec {
     std::optional<std::uint16_t> address;  // direct:ADDR
     std::filesystem::path device;          // ppdev:DEVICE; empty: /dev/parport0
     LineSourceSpec source;                 // sim:SOURCE
+    double pacedRateHz = 0;                // sim...@RATE; 0: as fast as the loop runs
 };
 
 // Throws std::invalid_argument with a one-line message for a malformed spec.

@@ -56,9 +56,36 @@ TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
     const PortSpec file = parsePortSpec("sim:file:/tmp/x.dat");
     EXPECT_EQ(file.source.kind, LineSourceKind::kFile);
     EXPECT_EQ(file.source.path, "/tmp/x.dat");
+    EXPECT_EQ(sim.pacedRateHz, 0) << "unpaced: as fast as the loop runs";
+
+    // @RATE paces any simulated source; a path keeps an '@' that is no rate.
+    struct Paced {
+        const char* spec;
+        LineSourceKind source;
+        std::string path;
+        double rateHz;
+    };
+    const Paced paced[] = {
+        {"sim@150k", LineSourceKind::kDemo, "", 150e3},
+        {"sim:ramp@100k", LineSourceKind::kRamp, "", 100e3},
+        {"sim:idle@1M", LineSourceKind::kIdle, "", 1e6},
+        {"sim:demo@2500", LineSourceKind::kDemo, "", 2500},
+        {"sim:ramp@2.5k", LineSourceKind::kRamp, "", 2500},
+        {"sim:file:/tmp/a@b/RUN1@20k", LineSourceKind::kFile, "/tmp/a@b/RUN1", 20e3},
+        {"sim:file:/tmp/run@home", LineSourceKind::kFile, "/tmp/run@home", 0},
+    };
+    for (const Paced& c : paced) {
+        SCOPED_TRACE(c.spec);
+        const PortSpec spec = parsePortSpec(c.spec);
+        EXPECT_EQ(spec.kind, PortKind::kSimulated);
+        EXPECT_EQ(spec.source.kind, c.source);
+        EXPECT_EQ(spec.source.path, c.path);
+        EXPECT_DOUBLE_EQ(spec.pacedRateHz, c.rateHz);
+    }
 
     for (const char* bad : {"", "Auto", "auto:", "direct:", "direct:lpt1", "direct:0x10000",
-                            "ppdev:", "sim:", "sim:noise", "sim:file:", "lpt1"}) {
+                            "ppdev:", "sim:", "sim:noise", "sim:file:", "lpt1", "sim:ramp@0", "sim:ramp@1G",
+                            "sim:ramp@200M", "sim:ramp@1.k", "sim:ramp@fast", "simx@1k"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parsePortSpec(bad);
@@ -75,6 +102,8 @@ TEST(PortFactory, SimulatedPortRecordsBase378hUnlessPortBaseSaysOtherwise) {
     EXPECT_EQ(plain.firmwareWord, 0x378);
     EXPECT_TRUE(plain.notice.empty());
     EXPECT_EQ(plain.port->describe(), "simulated port at 0x378, idle source");
+    EXPECT_EQ(openPort("sim:ramp@100k", std::nullopt).port->describe(),
+              "simulated port at 0x378, ramp (100000 samples/s) source");
 
     EXPECT_EQ(openPort("sim", std::uint16_t{0x278}).firmwareWord, 0x278);
     EXPECT_EQ(openPort("sim", std::uint16_t{0}).firmwareWord, 0);
