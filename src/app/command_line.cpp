@@ -55,12 +55,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     Options& options = result.options;
     CLI::App app{"KORVALEN: capture and inspect an 8-bit signal on the parallel port", "korvalen"};
     app.set_version_flag("--version", std::string("korvalen ") + KORVALEN_VERSION + "\n" + kLicenceNotice);
+    app.footer(
+        "Every capture records when it started, its samples, its mean rate and its largest gap (the "
+        "longest stall between two samples); the window's title shows them, S and the automatic capture "
+        "save them beside the capture file (.timing.NAME), and `korvalen info FILE` prints them. "
+        "--realtime keeps other tasks from stalling a capture; sim:SOURCE@RATE paces the simulated port "
+        "to RATE samples a second.");
 
     std::string display = "window";
     app.add_option("--display", display, "window or headless")->check(CLI::IsMember({"window", "headless"}));
     app.add_option("--drive-c", options.driveC,
                    "host folder that stands for drive C: (default: $XDG_DATA_HOME/korvalen/drive_c)");
-    app.add_option("--port", options.port, "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE]")
+    app.add_option("--port", options.port,
+                   "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE][@RATE] (RATE such as 150k or 1M)")
         ->default_str("auto");
     std::string portBase;
     app.add_option("--port-base", portBase, "stands in for the firmware's record of the first parallel port");
@@ -75,6 +82,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--delay-step-ns", options.delayStepNs,
                    "real-time length of one step of the Z delay, in ns (default 1000)")
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
+    app.add_flag("--realtime", options.realtime,
+                 "real-time scheduling (SCHED_FIFO), locked memory and a CPU of its own while capturing");
 
     ExportOptions& exportOptions = result.exportOptions;
     std::string exportFormat;
@@ -86,7 +95,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->required()
         ->check(CLI::IsMember(exportFormatsByName()));
     exportCommand->add_option("--rate", exportOptions.sampleRateHz,
-                              "samples per second, for the time axis (default 100000)");
+                              "samples per second, for the time axis (default: the rate recorded with the "
+                              "capture, else 100000)");
     exportCommand
         ->add_option("--order", exportOrder,
                      "slots: 0..12799 as stored (default); time: from the stop position round the ring")
@@ -105,6 +115,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             "single INPUT; by default each output is INPUT plus the extension")
         ->required()
         ->type_name("");
+
+    InfoOptions& infoOptions = result.infoOptions;
+    CLI::App* infoCommand = app.add_subcommand(
+        "info",
+        "what capture files hold: label, stop index, values and recorded timing; FILE may be a folder");
+    infoCommand->add_flag("--json", infoOptions.json, "one JSON array for scripts");
+    infoCommand->add_option("files", infoOptions.files, "FILE...")->required()->type_name("");
 
     try {
         app.parse(argc, argv);
@@ -126,6 +143,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         exportOptions.order = sampleOrdersByName().at(exportOrder);
         if (vector->count() > 0) exportOptions.vcdVector = VcdVector::kIncluded;
         if (noVector->count() > 0) exportOptions.vcdVector = VcdVector::kLeftOut;
+        return result;
+    }
+    if (*infoCommand) {
+        result.command = CommandLine::Command::kInfo;
         return result;
     }
     refuseHeadlessOnlyOptionsInAWindow(display, {keys, keysFile, dump});

@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "export/export_options.h"
+#include "export/info_command.h"
 
 namespace korvalen {
 
@@ -20,11 +21,13 @@ struct CommandLine {
     enum class Command {
         kMenuProgram,  // the menu program in a window or headless
         kExport,       // korvalen export
+        kInfo,         // korvalen info
         kPrinted,      // --help or --version: `printed` holds the text for stdout
     };
     Command command = Command::kMenuProgram;
     Options options;
     ExportOptions exportOptions;
+    InfoOptions infoOptions;
     std::string printed;
 };
 

@@ -11,12 +11,15 @@
 #include "app/key_script_file.h"
 #include "app/options.h"
 #include "export/export_command.h"
+#include "export/info_command.h"
 #include "platform/console.h"
 #include "platform/files/dos_file_system.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/window.h"
 #include "platform/platform.h"
 #include "platform/port/port_factory.h"
+#include "platform/timing/capture_clock.h"
+#include "platform/timing/realtime_scheduling.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
 
@@ -61,6 +64,20 @@ int runWith(const Options& options) {
         badOption(error.what());
     }
 
+    // Before the window: its thread is kept off the CPU the captures get.
+    std::unique_ptr<korvalen::CaptureScheduling> realtime;
+    if (options.realtime) {
+        korvalen::RealtimeSetup setup;
+        try {
+            setup = korvalen::setUpRealtime(options.display == Options::Display::kWindow);
+        } catch (const std::invalid_argument& error) {
+            badOption(error.what());
+        }
+        for (const std::string& notice : setup.notices)
+            std::fprintf(stderr, "korvalen: %s\n", notice.c_str());
+        realtime = std::move(setup.scheduling);
+    }
+
     // The window comes first: without a display the one line that says so is
     // all the user sees, before any port is looked for.
     korvalen::VirtualScreen screen;
@@ -97,7 +114,14 @@ int runWith(const Options& options) {
     }
     korvalen::Console console(screen, keyboard, *clock);
     korvalen::DosFileSystem files(driveFolder, options.printer);
-    korvalen::Platform platform{console, *port.port, files, samples, port.firmwareWord, options.delayStepNs};
+    korvalen::Platform platform{console,
+                                *port.port,
+                                files,
+                                samples,
+                                port.firmwareWord,
+                                options.delayStepNs,
+                                korvalen::systemCaptureClock(),
+                                realtime ? *realtime : korvalen::ordinaryScheduling()};
     auto state = std::make_unique<korvalen::ProgramState>();
 
     return frontend->run([&] {
@@ -121,6 +145,8 @@ int main(int argc, char** argv) {
                 return 0;
             case korvalen::CommandLine::Command::kExport:
                 return korvalen::runExport(commandLine.exportOptions);
+            case korvalen::CommandLine::Command::kInfo:
+                return korvalen::runInfo(commandLine.infoOptions);
             case korvalen::CommandLine::Command::kMenuProgram:
                 return runWith(commandLine.options);
         }

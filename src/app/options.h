@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> keysFile;
     std::optional<std::filesystem::path> dumpFolder;
     std::int64_t delayStepNs = 1000;
+    bool realtime = false;  // real-time scheduling, locked memory and a CPU of its own while capturing
 };
 
 }  // namespace korvalen

@@ -18,17 +18,31 @@ CommandLine parse(std::vector<std::string> words) {
 
 TEST(CommandLine, MenuProgramOptionsAreSettled) {
     const CommandLine line = parse({"--display", "headless", "--port-base", "0xD010", "--clock",
-                                    "2026-12-21T10:20:30.50", "--keys", "Q"});
+                                    "2026-12-21T10:20:30.50", "--keys", "Q", "--realtime"});
     ASSERT_EQ(line.command, CommandLine::Command::kMenuProgram);
     EXPECT_EQ(line.options.display, Options::Display::kHeadless);
     EXPECT_EQ(line.options.portBase, std::uint16_t{0xD010});
     ASSERT_TRUE(line.options.clock.has_value());
+    EXPECT_EQ(line.options.clock->microsecond, 500'000);
     EXPECT_EQ(line.options.keys, "Q");
+    EXPECT_TRUE(line.options.realtime);
+    EXPECT_FALSE(parse({}).options.realtime);
+}
+
+TEST(CommandLine, InfoTakesItsFilesAndJson) {
+    const CommandLine line = parse({"info", "--json", "RUN1", "DTA"});
+    ASSERT_EQ(line.command, CommandLine::Command::kInfo);
+    EXPECT_TRUE(line.infoOptions.json);
+    EXPECT_EQ(line.infoOptions.files, (std::vector<std::string>{"RUN1", "DTA"}));
+    EXPECT_FALSE(parse({"info", "RUN1"}).infoOptions.json);
 }
 
 TEST(CommandLine, ExportTakesItsFormatAndFiles) {
     const CommandLine line = parse({"export", "--format", "csv", "--order", "time", "A.TXT", "a.csv"});
     ASSERT_EQ(line.command, CommandLine::Command::kExport);
+    EXPECT_FALSE(line.exportOptions.sampleRateHz) << "without --rate each capture's own rate is taken";
+    EXPECT_EQ(parse({"export", "--format", "vcd", "--rate", "250000", "A"}).exportOptions.sampleRateHz,
+              250'000u);
     EXPECT_EQ(line.exportOptions.format, ExportFormat::kCsv);
     EXPECT_EQ(line.exportOptions.order, SampleOrder::kTime);
     EXPECT_EQ(line.exportOptions.files, (std::vector<std::string>{"A.TXT", "a.csv"}));
@@ -72,6 +86,8 @@ TEST(CommandLine, RefusesWhatCannotWork) {
         {"export", "--format", "wav", "A.TXT"},
         {"export", "A.TXT"},
         {"export", "--format", "vcd", "--vector", "--no-vector", "A.TXT"},
+        {"info"},
+        {"info", "--csv", "A.TXT"},
     };
     for (const auto& words : cases) {
         std::string joined;

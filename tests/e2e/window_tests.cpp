@@ -125,10 +125,10 @@ protected:
     [[nodiscard]] EnvironmentChanges onDisplay() const { return {{"DISPLAY", xvfb_->display()}}; }
 
     // Starts korvalen in a window of `size` and gives its window the keyboard.
-    void start(const std::string& size = "1280x960") {
+    void start(const std::string& size = "1280x960", const std::string& port = "sim:idle") {
         korvalen_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{KORVALEN_BINARY, "--display", "window", "--drive-c",
-                                     headless_.drive().string(), "--port", "sim:idle", "--clock", kClock},
+                                     headless_.drive().string(), "--port", port, "--clock", kClock},
             EnvironmentChanges{{"DISPLAY", xvfb_->display()},
                                {"WAYLAND_DISPLAY", std::nullopt},
                                {"SDL_VIDEODRIVER", std::nullopt},
@@ -163,6 +163,18 @@ protected:
         std::istringstream names(keys);
         for (std::string name; names >> name;) command.push_back(name);
         ASSERT_EQ(runTool(command, onDisplay()).status, 0);
+    }
+
+    // The window's title once it holds `part`, or the last one seen when patience runs out.
+    [[nodiscard]] std::string awaitTitle(const std::string& part) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        std::string title;
+        while (std::chrono::steady_clock::now() < deadline) {
+            title = runTool({"xdotool", "getwindowname", window_}, onDisplay()).output;
+            if (title.find(part) != std::string::npos) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return title;
     }
 
     [[nodiscard]] RgbImage screenshot() {
@@ -254,6 +266,24 @@ TEST_F(WindowEndToEnd, PictureIsTheHeadlessDumpScaledByNearestNeighbourAndLetter
         EXPECT_EQ(differences(shown, expected), "");
     }
     typeKeys("q");
+    expectEndsWithStatusZero();
+}
+
+TEST_F(WindowEndToEnd, TheTitleShowsTheRateOfTheCaptureAndThePictureStaysTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(start("1280x960", "sim:ramp@100k"));
+    ASSERT_NO_FATAL_FAILURE(awaitMenu());
+    // Half a second of a port paced to 100 kS/s: the ring has wrapped.
+    typeKeys("D");
+    std::this_thread::sleep_for(500ms);
+    typeKeys("x Return Return");
+    const std::string title = awaitTitle(" samples at ");
+    const std::string start = "KORVALEN \xC2\xB7 buffer 1: 12,800 samples at ";
+    ASSERT_TRUE(title.starts_with(start)) << title;
+    EXPECT_NEAR(std::strtod(title.c_str() + start.size(), nullptr), 100.0, 2.0) << title;
+    EXPECT_NE(title.find(" kS/s, largest gap "), std::string::npos) << title;
+    // Back at the menu, which shows nothing of it.
+    ASSERT_NO_FATAL_FAILURE(awaitMenu());
+    typeKeys("Q");
     expectEndsWithStatusZero();
 }
 

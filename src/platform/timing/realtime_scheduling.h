@@ -1,0 +1,32 @@
+#pragma once
+// --realtime: while a capture runs, the logic thread is in the kernel's
+// SCHED_FIFO class, so that no ordinary task pre-empts it in the middle of a
+// capture; it runs on a CPU of its own, which the window's thread keeps off,
+// so that the window stays alive beside it; and the program's memory is
+// locked (mlockall), so that no page fault stalls a sample.
+//
+// Between captures the thread is ordinary again: the menu, the views and the
+// prompts gain nothing from the real-time class. A capture that runs for more
+// than a second still leaves other tasks the kernel's reserve
+// (kernel.sched_rt_runtime_us, 50 ms of each second by default).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/timing/capture_scheduling.h"
+
+namespace korvalen {
+
+struct RealtimeSetup {
+    // nullptr when real-time scheduling is not permitted: the program runs without it.
+    std::unique_ptr<CaptureScheduling> scheduling;
+    std::vector<std::string> notices;  // one line each, for stderr
+};
+
+// Called on the thread that will run the window, if any, before the logic
+// thread starts. Throws std::invalid_argument with one line when only one CPU
+// is available, where a real-time capture would leave the window none.
+[[nodiscard]] RealtimeSetup setUpRealtime(bool windowOnThisThread);
+
+}  // namespace korvalen
