@@ -101,7 +101,7 @@ void reportPerSample(benchmark::State& state, Port& port, std::uint64_t samplesP
     state.counters["timing_ns_per_sample"] = clockReadNs() / kStampStride;
 }
 
-// `makePass(console)` gives the pass of one capture mode, fresh for every run.
+// `makePass(console, port)` gives the pass of one capture mode, fresh for every run.
 template <class Port, class MakePass>
 void manualLoop(benchmark::State& state, Port& port, MakePass makePass) {
     const auto bench = std::make_unique<BenchConsole>();
@@ -114,7 +114,7 @@ void manualLoop(benchmark::State& state, Port& port, MakePass makePass) {
     float stopIndex = 0;
     const auto start = BenchClock::now();
     for (auto _ : state) {
-        auto pass = makePass(bench->console);
+        auto pass = makePass(bench->console, port);
         const KeyOrSampleCount stop(bench->console, counter, kManualRunSamples);
         captureIndex = 0;
         detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass, stop, stamper);
@@ -139,10 +139,10 @@ void autoLoop(benchmark::State& state, Port& port) {
     reportPerSample(state, port, kCaptureLength, BenchClock::now() - start);
 }
 
-const auto kLiveTrace = [](Console& console) { return detail::LiveTracePass(console); };
-const auto kNoDisplay = [](Console&) { return detail::PlainPass{}; };
+const auto kLiveTrace = [](Console& console, PortIo&) { return detail::LiveTracePass(console); };
+const auto kNoDisplay = [](Console&, PortIo&) { return detail::PlainPass{}; };
 const StepDelay kNoDelay(0, 0);
-const auto kDelayZero = [](Console&) { return detail::DelayPass(kNoDelay); };
+const auto kDelayZero = [](Console&, PortIo& port) { return detail::DelayPass(kNoDelay, port); };
 
 template <class MakePass>
 void BM_ManualNull(benchmark::State& state, MakePass makePass) {

@@ -17,6 +17,7 @@
 #include "acquisition/step_delay.h"
 #include "display/live_trace.h"
 #include "display/trace_arithmetic.h"
+#include "platform/port/port_io.h"
 #include "shell/buffer_record.h"
 
 namespace korvalen {
@@ -60,16 +61,22 @@ private:
 };
 
 // Z: the pause after every sample, also in the pass in which the key is seen.
+// A port that streams from a device then offers its newest sample, so that
+// the pause spaces the samples as it does on the parallel port.
 class DelayPass {
 public:
-    explicit DelayPass(const StepDelay& delay) : delay_(delay) {}
+    DelayPass(const StepDelay& delay, PortIo& port) : delay_(delay), port_(port) {}
 
     void afterStore(std::int16_t /*sample*/) {}
     void afterStrobe() {}
-    void afterKeyCheck() { static_cast<void>(delay_.pause()); }
+    void afterKeyCheck() {
+        static_cast<void>(delay_.pause());
+        port_.takeNewestNext();
+    }
 
 private:
     const StepDelay& delay_;
+    PortIo& port_;
 };
 
 // Samples into `samples` from slot `captureIndex` round the 12,800 slots until

@@ -32,6 +32,15 @@ public:
     // clock of its own (every register port) has none, and the capture is
     // timed with the processor's clock.
     [[nodiscard]] virtual std::optional<DeviceTimebase> takeDeviceTimebase() { return std::nullopt; }
+
+    // A capture's samples lie between these two. A port fed by a streaming
+    // device starts or resumes the stream here (and may raise 57); a port
+    // whose registers are the lines themselves needs neither.
+    virtual void beginCapture() {}
+    virtual void endCapture() noexcept {}
+    // After a pause of the capture loop: the next sample is the newest one
+    // the device has delivered rather than the next in line.
+    virtual void takeNewestNext() {}
 };
 
 }  // namespace korvalen

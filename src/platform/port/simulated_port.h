@@ -22,22 +22,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/port/adapter_lines.h"
 #include "platform/port/line_source.h"
 #include "platform/port/port_io.h"
 
 namespace korvalen {
-
-[[nodiscard]] constexpr std::uint8_t simulatedStatus(std::uint8_t lines) {
-    return static_cast<std::uint8_t>(((lines & 0xF0u) ^ 0x80u) | 0x0Fu);
-}
-
-[[nodiscard]] constexpr std::uint8_t simulatedControlReadBack(std::uint8_t written, std::uint8_t lines) {
-    constexpr unsigned kInverted = 0x0B;  // STROBE, AUTOFEED, SELECT IN
-    constexpr unsigned kInit = 0x04;
-    const unsigned invertedPins = lines & ~written & kInverted;  // a written 1 pulls the pin low
-    const unsigned initPin = lines & written & kInit;            // a written 0 pulls the pin low
-    return static_cast<std::uint8_t>((~invertedPins & kInverted) | initPin | (written & 0x30u) | 0xC0u);
-}
 
 class SimulatedPort final : public PortIo {
 public:
