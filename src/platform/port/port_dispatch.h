@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/port/analyzer_port.h"
 #include "platform/port/direct_port.h"
 #include "platform/port/null_port.h"
 #include "platform/port/port_io.h"
@@ -19,6 +20,8 @@ decltype(auto) withConcretePort(PortIo& port, Function&& function) {
         return std::forward<Function>(function)(*simulated);
     if (auto* direct = dynamic_cast<DirectPort*>(&port)) return std::forward<Function>(function)(*direct);
     if (auto* ppdev = dynamic_cast<PpdevPort*>(&port)) return std::forward<Function>(function)(*ppdev);
+    if (auto* analyzer = dynamic_cast<AnalyzerPort*>(&port))
+        return std::forward<Function>(function)(*analyzer);
     if (auto* null = dynamic_cast<NullPort*>(&port)) return std::forward<Function>(function)(*null);
     return std::forward<Function>(function)(port);
 }

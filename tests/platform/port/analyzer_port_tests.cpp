@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "acquisition/port_sampler.h"
+#include "platform/errors.h"
+#include "platform/port/analyzer_port.h"
+#include "support/fake_analyzer.h"
+
+namespace korvalen {
+namespace {
+
+using testing::FakeAnalyzer;
+using Stream = FakeAnalyzer::Stream;
+using Then = FakeAnalyzer::Then;
+
+constexpr std::uint16_t kBase = 0x378;
+
+// The port and the fake behind it, which the port owns.
+struct Rig {
+    explicit Rig(std::vector<Stream> streams, std::size_t ringCapacity = std::size_t{1} << 17) {
+        auto owned = std::make_unique<FakeAnalyzer>(std::move(streams), ringCapacity);
+        device = owned.get();
+        port = std::make_unique<AnalyzerPort>(kBase, std::move(owned));
+    }
+    FakeAnalyzer* device;
+    std::unique_ptr<AnalyzerPort> port;
+    SampleCounter counter;
+};
+
+// Takes `count` samples in one capture through the sampler's five accesses.
+std::vector<int> capture(Rig& rig, int count) {
+    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+    std::vector<int> taken;
+    for (int n = 0; n < count; ++n) {
+        taken.push_back(sampler.readSample());
+        sampler.releaseStrobe();
+    }
+    return taken;
+}
+
+int errorCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const SystemError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+TEST(AnalyzerPort, TakesEverySampleOnceInOrderAcrossCaptures) {
+    Rig rig({{50'000, Then::kStalls}});
+    const std::vector<int> first = capture(rig, 300);
+    const std::vector<int> second = capture(rig, 300);
+    for (int n = 0; n < 300; ++n) {
+        ASSERT_EQ(first[n], FakeAnalyzer::sampleOf(0, n)) << n;
+        // The stream went on between the captures: the second takes up where the first stopped.
+        ASSERT_EQ(second[n], FakeAnalyzer::sampleOf(0, 300 + n)) << n;
+    }
+    EXPECT_EQ(rig.device->starts, 2);
+    EXPECT_EQ(rig.device->capturesEnded, 2);
+    const AnalyzerCaptureStats stats = rig.port->captureStats();
+    EXPECT_EQ(stats.firstSample, 300u);
+    EXPECT_EQ(stats.nextSample, 600u);
+    EXPECT_EQ(stats.taken(), 300u);
+    EXPECT_EQ(stats.skipped, 0u);
+    EXPECT_EQ(rig.port->samplerateHz(), 1'000'000u);
+}
+
+TEST(AnalyzerPort, ItsRegistersGiveTheSamplerEachSampleAsTakenPastThem) {
+    // Through the virtual interface the sampler makes its five accesses; the
+    // register model must give back what the loops take directly.
+    Rig rig({{512, Then::kStalls}});
+    PortSampler<PortIo> sampler(*rig.port, kBase, 1, rig.counter);
+    for (int n = 0; n < 256; ++n) {
+        ASSERT_EQ(sampler.readSample(), n) << n;
+        sampler.releaseStrobe();
+    }
+    EXPECT_EQ(rig.port->takeSample(), 0);
+    // Reading the registers takes nothing; only a falling strobe does.
+    EXPECT_EQ(rig.port->read(kBase + 1), rig.port->read(kBase + 1));
+    rig.port->write(kBase, 0);
+    rig.port->write(kBase, 0);
+    EXPECT_EQ(rig.port->takeSample(), 2);
+}
+
+TEST(AnalyzerPort, ALoopMoreThanARingBehindJumpsToTheNewestAndCountsTheSkip) {
+    Rig rig({{10, Then::kStalls}}, 1024);
+    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+    EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 0));
+    sampler.releaseStrobe();
+    // The device delivers 5000 more while the loop is away: the ring holds 1024.
+    rig.device->ring().publish(
+        5000, [](std::uint64_t k) { return FakeAnalyzer::sampleOf(0, 10 + k); }, SampleRing::nowNs());
+    EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 5009));
+    sampler.releaseStrobe();
+    const AnalyzerCaptureStats stats = rig.port->captureStats();
+    EXPECT_EQ(stats.skipped, 5008u);
+    EXPECT_EQ(stats.largestSkip, 5008u);
+    EXPECT_EQ(stats.taken(), 2u);
+}
+
+TEST(AnalyzerPort, AfterAPauseTheNewestSampleComesNext) {
+    Rig rig({{100, Then::kStalls}});
+    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+    EXPECT_EQ(sampler.readSample(), 0);
+    sampler.releaseStrobe();
+    rig.port->takeNewestNext();
+    EXPECT_EQ(sampler.readSample(), 99);
+    sampler.releaseStrobe();
+    // Nothing newer yet: the next sample is the next one delivered.
+    rig.port->takeNewestNext();
+    rig.device->ring().publish(
+        3, [](std::uint64_t k) { return static_cast<std::uint8_t>(100 + k); }, SampleRing::nowNs());
+    EXPECT_EQ(sampler.readSample(), 100);
+    const AnalyzerCaptureStats stats = rig.port->captureStats();
+    EXPECT_EQ(stats.passedOver, 98u);
+    EXPECT_EQ(stats.largestPassOver, 98u);
+    EXPECT_EQ(stats.skipped, 0u);
+}
+
+TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
+    for (const Then then : {Then::kEnds, Then::kStalls}) {
+        SCOPED_TRACE(then == Then::kEnds ? "ends" : "stalls");
+        Rig rig({{40, then}, {40, then}});
+        std::vector<int> taken;
+        PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+        const int code = errorCodeOf([&] {
+            for (;;) {
+                taken.push_back(sampler.readSample());
+                sampler.releaseStrobe();
+            }
+        });
+        EXPECT_EQ(code, errc::kDeviceIoError);
+        EXPECT_EQ(taken.size(), 40u);
+        EXPECT_EQ(rig.device->failures, 1);
+        EXPECT_EQ(rig.port->captureStats().taken(), 40u);
+    }
+}
+
+TEST(AnalyzerPort, ACaptureAfterAFailureStartsAFreshStreamOrRaises57) {
+    Rig rig({{5, Then::kEnds}, {500, Then::kStalls}});
+    EXPECT_EQ(errorCodeOf([&] { (void)capture(rig, 10); }), errc::kDeviceIoError);
+    const std::vector<int> again = capture(rig, 100);
+    EXPECT_EQ(again.front(), FakeAnalyzer::sampleOf(1, 0));
+    EXPECT_EQ(rig.port->captureStats().firstSample, 0u);
+
+    Rig gone({{5, Then::kEnds}});
+    EXPECT_EQ(errorCodeOf([&] { (void)capture(gone, 10); }), errc::kDeviceIoError);
+    EXPECT_EQ(errorCodeOf([&] { (void)capture(gone, 1); }), errc::kDeviceIoError);
+    EXPECT_EQ(gone.counter.taken, 5u);
+}
+
+TEST(AnalyzerPort, ASampleOutsideACaptureIsAProgrammingError) {
+    Rig rig({{5, Then::kStalls}});
+    EXPECT_THROW(rig.port->write(kBase, 0), std::logic_error);
+}
+
+// The device's thread laps the loop again and again: every sample the loop
+// takes must be the one its number says, never a later lap's.
+TEST(AnalyzerPort, NeverTakesASampleThatALaterLapOverwrote) {
+    Rig rig({{0, Then::kStalls}}, 256);
+    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+    SampleRing& ring = rig.device->ring();
+    std::atomic<bool> stop{false};
+    std::thread producer([&] {
+        std::uint64_t n = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            // Sample n is n mod 251, which a lap of 256 cannot fake.
+            ring.publish(
+                97, [&](std::uint64_t k) { return static_cast<std::uint8_t>((n + k) % 251); },
+                SampleRing::nowNs());
+            n += 97;
+        }
+    });
+    int wrong = 0;
+    for (int k = 0; k < 200'000; ++k) {
+        const int sample = sampler.readSample();
+        sampler.releaseStrobe();
+        const std::uint64_t number = rig.port->captureStats().nextSample - 1;
+        if (sample != static_cast<int>(number % 251)) ++wrong;
+    }
+    stop = true;
+    producer.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(rig.port->captureStats().skipped, 0u);
+}
+
+}  // namespace
+}  // namespace korvalen
