@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/port/analyzer_port.h"
 #include "platform/port/direct_port.h"
 #include "platform/port/firmware_record.h"
 #include "platform/port/paced_source.h"
@@ -71,7 +72,27 @@ PortSelection openPpdev(const PortSpec& spec, std::optional<std::uint16_t> portB
     return {std::make_unique<PpdevPort>(ppdevNode(spec, paths), word, paths), word, {}};
 }
 
-PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const KernelPaths& paths) {
+PortSelection analyzerSelection(std::unique_ptr<AnalyzerDevice> device,
+                                std::optional<std::uint16_t> portBaseOption) {
+    const std::uint16_t word = portBaseOption.value_or(kSimulatedPortWord);
+    PortSelection chosen{std::make_unique<AnalyzerPort>(word, std::move(device)), word, {}};
+    chosen.notice = "port: using " + chosen.port->describe();
+    return chosen;
+}
+
+PortSelection openSigrok(const SigrokSpec& spec, std::optional<std::uint16_t> portBaseOption,
+                         SigrokProvider sigrok) {
+    const std::string context = "--port sigrok" + (spec.driver.empty() ? "" : ":" + spec.driver) + ": ";
+    std::string whyNot;
+    const SigrokGlue* glue = sigrok(whyNot);
+    if (glue == nullptr) throw std::invalid_argument(context + "not available: " + whyNot);
+    SigrokOpening opening = glue->open(spec);
+    if (!opening.device) throw std::invalid_argument(context + opening.error);
+    return analyzerSelection(std::move(opening.device), portBaseOption);
+}
+
+PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const KernelPaths& paths,
+                       SigrokProvider sigrok) {
     std::string directReason;
     try {
         PortSelection chosen = openDirect(specOf(PortKind::kDirect), portBaseOption, paths);
@@ -90,8 +111,19 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
     } catch (const std::runtime_error& failure) {
         ppdevReason = failure.what();
     }
+    std::string sigrokReason;
+    if (const SigrokGlue* glue = sigrok(sigrokReason)) {
+        SigrokOpening opening = glue->open(SigrokSpec{});
+        if (opening.device) {
+            PortSelection chosen = analyzerSelection(std::move(opening.device), portBaseOption);
+            chosen.notice += "; " + directReason + "; " + ppdevReason;
+            return chosen;
+        }
+        sigrokReason = opening.error;
+    }
     PortSelection chosen = openSimulated(LineSourceSpec{LineSourceKind::kDemo, {}}, 0, portBaseOption);
-    chosen.notice = "port: using " + chosen.port->describe() + "; " + directReason + "; " + ppdevReason;
+    chosen.notice = "port: using " + chosen.port->describe() + "; " + directReason + "; " + ppdevReason +
+                    "; sigrok: " + sigrokReason;
     return chosen;
 }
 
@@ -139,25 +171,35 @@ PortSpec parsePortSpec(std::string_view whole) {
         }
         return spec;
     }
-    throw std::invalid_argument(context +
-                                "expected auto, direct[:ADDR], ppdev[:DEVICE] or sim[:SOURCE][@RATE]");
-}
-
-PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption) {
-    return openPort(parsePortSpec(spec), portBaseOption, KernelPaths{});
+    if (name == "sigrok") {
+        spec.kind = PortKind::kSigrok;
+        if (hasArgument && argument.empty())
+            throw std::invalid_argument(context + "expected a driver after sigrok:");
+        try {
+            spec.sigrok = parseSigrokSpec(argument);
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(context + error.what());
+        }
+        return spec;
+    }
+    throw std::invalid_argument(
+        context +
+        "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or sigrok[:DRIVER[:KEY=VALUE,...]]");
 }
 
 PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
-                       const KernelPaths& paths) {
+                       const KernelPaths& paths, SigrokProvider sigrok) {
     switch (spec.kind) {
         case PortKind::kAuto:
-            return openAuto(portBaseOption, paths);
+            return openAuto(portBaseOption, paths, sigrok);
         case PortKind::kDirect:
             return openDirect(spec, portBaseOption, paths);
         case PortKind::kPpdev:
             return openPpdev(spec, portBaseOption, paths);
         case PortKind::kSimulated:
             return openSimulated(spec.source, spec.pacedRateHz, portBaseOption);
+        case PortKind::kSigrok:
+            return openSigrok(spec.sigrok, portBaseOption, sigrok);
     }
     throw std::logic_error("unhandled port kind");
 }

@@ -3,14 +3,17 @@
 // in for the firmware's record of the first parallel port (the word at 40h:8).
 //
 //   auto            direct if a first port is known and access is granted,
-//                   else ppdev if /dev/parport0 can be claimed, else sim:demo
+//                   else ppdev if /dev/parport0 can be claimed, else a logic
+//                   analyzer that libsigrok finds, else sim:demo
 //   direct[:ADDR]   inb/outb at ADDR (default: the first port's base)
 //   ppdev[:DEVICE]  /dev/parportN (default /dev/parport0; a bare N means /dev/parportN)
 //   sim[:SOURCE][@RATE]  the simulated port; SOURCE idle | ramp | demo (default) | file:PATH;
 //                   RATE (150k, 1M) paces it to that many samples a second
+//   sigrok[:...]    a logic analyzer through libsigrok (sigrok_spec.h)
 //
-// The firmware word is --port-base when given; else, with a simulated port,
-// 0x378; else the port direct:ADDR names; else the machine's record; else 0.
+// The firmware word is --port-base when given; else, with a simulated port or
+// a logic analyzer, 0x378; else the port direct:ADDR names; else the
+// machine's record; else 0.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,12 +26,14 @@
 #include "platform/port/line_source.h"
 #include "platform/port/port_address.h"
 #include "platform/port/port_io.h"
+#include "platform/port/sigrok_glue.h"
+#include "platform/port/sigrok_spec.h"
 
 namespace korvalen {
 
 inline constexpr std::uint16_t kSimulatedPortWord = 0x378;
 
-enum class PortKind { kAuto, kDirect, kPpdev, kSimulated };
+enum class PortKind { kAuto, kDirect, kPpdev, kSimulated, kSigrok };
 
 struct PortSpec {
     PortKind kind = PortKind::kAuto;
@@ -36,6 +41,7 @@ struct PortSpec {
     std::filesystem::path device;          // ppdev:DEVICE; empty: /dev/parport0
     LineSourceSpec source;                 // sim:SOURCE
     double pacedRateHz = 0;                // sim...@RATE; 0: as fast as the loop runs
+    SigrokSpec sigrok;                     // sigrok:...
 };
 
 // Throws std::invalid_argument with a one-line message for a malformed spec.
@@ -48,11 +54,12 @@ struct PortSelection {
     std::string notice;
 };
 
-// A malformed spec, --port-base differing from direct:ADDR, or a sim:file
-// capture that cannot be replayed throws std::invalid_argument; a backend asked for by name that cannot be
-// opened throws std::runtime_error with the reason.
-[[nodiscard]] PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption);
+// A malformed spec, --port-base differing from direct:ADDR, a sim:file
+// capture that cannot be replayed, or a logic analyzer that cannot be opened
+// as asked throws std::invalid_argument; a port backend asked for by name
+// that cannot be opened throws std::runtime_error with the reason. `sigrok`
+// gives the libsigrok glue when a logic analyzer is asked for or looked for.
 [[nodiscard]] PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
-                                     const KernelPaths& paths);
+                                     const KernelPaths& paths, SigrokProvider sigrok);
 
 }  // namespace korvalen

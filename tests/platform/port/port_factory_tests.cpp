@@ -7,6 +7,7 @@
 #include "platform/port/port_factory.h"
 #include "platform/port/port_fixtures.h"
 #include "platform/port/simulated_port.h"
+#include "support/fake_analyzer.h"
 
 namespace korvalen {
 namespace {
@@ -16,6 +17,36 @@ using testing::TempFolder;
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
+}
+
+const SigrokGlue* noSigrok(std::string& whyNot) {
+    whyNot = "built without libsigrok";
+    return nullptr;
+}
+
+// A libsigrok glue whose scan finds one fake analyzer, or none.
+SigrokOpening openFake(const SigrokSpec& spec) {
+    if (spec.driver == "nosuch") return {nullptr, "libsigrok has no driver 'nosuch'"};
+    return {std::make_unique<testing::FakeAnalyzer>(std::vector<testing::FakeAnalyzer::Stream>{}), {}};
+}
+SigrokOpening findNothing(const SigrokSpec&) {
+    return {nullptr, "no logic analyzer found"};
+}
+SigrokListing listNothing(const SigrokSpec&) {
+    return {};
+}
+constexpr SigrokGlue kFakeGlue{openFake, listNothing};
+constexpr SigrokGlue kEmptyGlue{findNothing, listNothing};
+const SigrokGlue* fakeSigrok(std::string&) {
+    return &kFakeGlue;
+}
+const SigrokGlue* emptySigrok(std::string&) {
+    return &kEmptyGlue;
+}
+
+PortSelection openNamed(const std::string& spec, std::optional<std::uint16_t> portBase,
+                        SigrokProvider sigrok = noSigrok) {
+    return openPort(parsePortSpec(spec), portBase, KernelPaths{}, sigrok);
 }
 
 TEST(PortFactory, ParsesPortAddressesInHexOrDecimal) {
@@ -83,9 +114,45 @@ TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
         EXPECT_DOUBLE_EQ(spec.pacedRateHz, c.rateHz);
     }
 
-    for (const char* bad : {"", "Auto", "auto:", "direct:", "direct:lpt1", "direct:0x10000",
-                            "ppdev:", "sim:", "sim:noise", "sim:file:", "lpt1", "sim:ramp@0", "sim:ramp@1G",
-                            "sim:ramp@200M", "sim:ramp@1.k", "sim:ramp@fast", "simx@1k"}) {
+    const PortSpec sigrok = parsePortSpec("sigrok:demo:pattern=incremental,channels=D7-D4,D0,samplerate=1m");
+    EXPECT_EQ(sigrok.kind, PortKind::kSigrok);
+    EXPECT_EQ(sigrok.sigrok.driver, "demo");
+    EXPECT_EQ(sigrok.sigrok.options,
+              (std::vector<SigrokOption>{
+                  {"pattern", "incremental"}, {"channels", "D7-D4,D0"}, {"samplerate", "1m"}}));
+    EXPECT_FALSE(sigrok.sigrok.listing);
+    EXPECT_TRUE(parsePortSpec("sigrok").sigrok.driver.empty());
+    EXPECT_TRUE(parsePortSpec("sigrok:?").sigrok.listing);
+    EXPECT_TRUE(parsePortSpec("sigrok:?").sigrok.driver.empty());
+    EXPECT_EQ(parsePortSpec("sigrok:fx2lafw:?").sigrok.driver, "fx2lafw");
+    EXPECT_TRUE(parsePortSpec("sigrok:fx2lafw:?").sigrok.listing);
+
+    for (const char* bad : {"",
+                            "Auto",
+                            "auto:",
+                            "direct:",
+                            "direct:lpt1",
+                            "direct:0x10000",
+                            "ppdev:",
+                            "sim:",
+                            "sim:noise",
+                            "sim:file:",
+                            "lpt1",
+                            "sim:ramp@0",
+                            "sim:ramp@1G",
+                            "sim:ramp@200M",
+                            "sim:ramp@1.k",
+                            "sim:ramp@fast",
+                            "simx@1k",
+                            "sigrok:",
+                            "sigrok:demo:",
+                            "sigrok:Demo",
+                            "sigrok:demo:pattern",
+                            "sigrok:demo:,a=1",
+                            "sigrok:demo:a=",
+                            "sigrok:demo:=1",
+                            "sigrok:demo:a=1,a=2",
+                            "sigrok:?:a=1"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parsePortSpec(bad);
@@ -98,19 +165,19 @@ TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
 }
 
 TEST(PortFactory, SimulatedPortRecordsBase378hUnlessPortBaseSaysOtherwise) {
-    const PortSelection plain = openPort("sim:idle", std::nullopt);
+    const PortSelection plain = openNamed("sim:idle", std::nullopt);
     EXPECT_EQ(plain.firmwareWord, 0x378);
     EXPECT_TRUE(plain.notice.empty());
     EXPECT_EQ(plain.port->describe(), "simulated port at 0x378, idle source");
-    EXPECT_EQ(openPort("sim:ramp@100k", std::nullopt).port->describe(),
+    EXPECT_EQ(openNamed("sim:ramp@100k", std::nullopt).port->describe(),
               "simulated port at 0x378, ramp (100000 samples/s) source");
 
-    EXPECT_EQ(openPort("sim", std::uint16_t{0x278}).firmwareWord, 0x278);
-    EXPECT_EQ(openPort("sim", std::uint16_t{0}).firmwareWord, 0);
+    EXPECT_EQ(openNamed("sim", std::uint16_t{0x278}).firmwareWord, 0x278);
+    EXPECT_EQ(openNamed("sim", std::uint16_t{0}).firmwareWord, 0);
 }
 
 TEST(PortFactory, SimulatedPortAnswersAtTheRecordedBase) {
-    const PortSelection selection = openPort("sim:ramp", std::uint16_t{0xE800});
+    const PortSelection selection = openNamed("sim:ramp", std::uint16_t{0xE800});
     SampleCounter counter;
     const std::vector<int> samples = withConcretePort(*selection.port, [&](auto& port) {
         PortSampler sampler(port, selection.firmwareWord, 1, counter);
@@ -145,13 +212,14 @@ TEST(PortFactory, AutoFallsBackToTheDemoAndSaysWhy) {
         TempFolder folder;
         folder.write("ioports", "  03f8-03ff : serial\n");
         if (c.fakeNode) folder.write("dev/parport0", "");
-        const PortSelection selection = openPort(PortSpec{}, c.portBase, fixturePaths(folder));
+        const PortSelection selection = openPort(PortSpec{}, c.portBase, fixturePaths(folder), emptySigrok);
         EXPECT_NE(dynamic_cast<SimulatedPort*>(selection.port.get()), nullptr);
         EXPECT_EQ(selection.firmwareWord, c.word);
         EXPECT_TRUE(selection.notice.starts_with("port: using simulated port at ")) << selection.notice;
         EXPECT_TRUE(contains(selection.notice, "demo source")) << selection.notice;
         EXPECT_TRUE(contains(selection.notice, c.directReason)) << selection.notice;
         EXPECT_TRUE(contains(selection.notice, c.ppdevReason)) << selection.notice;
+        EXPECT_TRUE(contains(selection.notice, "; sigrok: no logic analyzer found")) << selection.notice;
         EXPECT_FALSE(contains(selection.notice, "\n"));
     }
 }
@@ -174,18 +242,60 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
         try {
-            (void)openPort(parsePortSpec(c.spec), c.portBase, paths);
+            (void)openPort(parsePortSpec(c.spec), c.portBase, paths, noSigrok);
             ADD_FAILURE() << "opened";
         } catch (const std::runtime_error& error) {
             EXPECT_TRUE(contains(error.what(), c.reason)) << error.what();
         }
     }
-    EXPECT_THROW((void)openPort(parsePortSpec("direct:0x378"), std::uint16_t{0x278}, paths),
+    EXPECT_THROW((void)openPort(parsePortSpec("direct:0x378"), std::uint16_t{0x278}, paths, noSigrok),
                  std::invalid_argument);
-    EXPECT_THROW((void)openPort("nonsense", std::nullopt), std::invalid_argument);
+    EXPECT_THROW((void)openNamed("nonsense", std::nullopt), std::invalid_argument);
     // A capture that cannot be replayed is a bad --port value, not a missing port.
-    EXPECT_THROW((void)openPort(parsePortSpec("sim:file:/nonexistent/CAPTURE.DAT"), std::nullopt, paths),
+    EXPECT_THROW((void)openPort(parsePortSpec("sim:file:/nonexistent/CAPTURE.DAT"), std::nullopt, paths, noSigrok),
                  std::invalid_argument);
+}
+
+TEST(PortFactory, ALogicAnalyzerIsTakenByNameOrByAutoAfterTheParallelPorts) {
+    const PortSelection named = openNamed("sigrok:demo", std::nullopt, fakeSigrok);
+    EXPECT_NE(dynamic_cast<AnalyzerPort*>(named.port.get()), nullptr);
+    EXPECT_EQ(named.firmwareWord, kSimulatedPortWord);
+    EXPECT_EQ(named.notice, "port: using fake analyzer");
+    EXPECT_EQ(openNamed("sigrok", std::uint16_t{0x278}, fakeSigrok).firmwareWord, 0x278);
+
+    TempFolder folder;
+    folder.write("ioports", "  03f8-03ff : serial\n");
+    const PortSelection chosen = openPort(PortSpec{}, std::nullopt, fixturePaths(folder), fakeSigrok);
+    EXPECT_NE(dynamic_cast<AnalyzerPort*>(chosen.port.get()), nullptr);
+    EXPECT_TRUE(chosen.notice.starts_with("port: using fake analyzer; direct I/O: no parallel port is known"))
+        << chosen.notice;
+    EXPECT_TRUE(contains(chosen.notice, "no such device")) << chosen.notice;
+
+    const PortSelection without = openPort(PortSpec{}, std::nullopt, fixturePaths(folder), noSigrok);
+    EXPECT_TRUE(contains(without.notice, "demo source")) << without.notice;
+    EXPECT_TRUE(contains(without.notice, "; sigrok: built without libsigrok")) << without.notice;
+}
+
+TEST(PortFactory, ALogicAnalyzerThatCannotBeOpenedIsABadOption) {
+    struct Case {
+        const char* spec;
+        SigrokProvider sigrok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sigrok:nosuch", fakeSigrok, "--port sigrok:nosuch: libsigrok has no driver 'nosuch'"},
+        {"sigrok", emptySigrok, "--port sigrok: no logic analyzer found"},
+        {"sigrok:demo", noSigrok, "--port sigrok:demo: not available: built without libsigrok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        try {
+            (void)openNamed(c.spec, std::nullopt, c.sigrok);
+            ADD_FAILURE() << "opened";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
 }
 
 }  // namespace

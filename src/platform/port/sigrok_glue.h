@@ -1,0 +1,40 @@
+#pragma once
+// What the libsigrok glue (platform/port/sigrok/) offers the rest of the
+// program: a factory and a listing, with none of libsigrok's or GLib's types,
+// so that the glue and the libraries it pulls in can sit in a module of
+// their own that only a run asking for a logic analyzer loads.
+
+#include <memory>
+#include <string>
+
+#include "platform/port/analyzer_device.h"
+#include "platform/port/sigrok_spec.h"
+
+namespace korvalen {
+
+struct SigrokOpening {
+    std::unique_ptr<AnalyzerDevice> device;  // null when the device could not be opened
+    std::string error;                       // then one line: what was wrong, what is available
+};
+
+struct SigrokListing {
+    std::string text;   // for stdout, one device per block
+    std::string error;  // or one line saying why nothing could be listed
+};
+
+struct SigrokGlue {
+    // Opens the spec's device with its settings; with no driver, the first
+    // device with logic channels that a scan finds (the demo is left out).
+    SigrokOpening (*open)(const SigrokSpec& spec);
+    // The devices found (by all logic-analyzer drivers, or the spec's
+    // driver), with their drivers, channels, rates and settings.
+    SigrokListing (*list)(const SigrokSpec& spec);
+};
+
+// Gives the glue, or nullptr with the reason in `whyNot`.
+using SigrokProvider = const SigrokGlue* (*)(std::string& whyNot);
+
+// The glue built into this program (or the reason it was built without).
+[[nodiscard]] const SigrokGlue* linkedSigrokGlue(std::string& whyNot);
+
+}  // namespace korvalen
