@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libpng-dev zlib1g-dev libsdl2-dev libx11-dev libxtst-dev libxdamage-dev libzip-dev
+  libpng-dev zlib1g-dev libsdl2-dev libx11-dev libxtst-dev libxdamage-dev libzip-dev libsigrok-dev
   console-setup-linux
   xvfb xdotool x11-apps imagemagick sigrok-cli
   librsvg2-bin groff-base desktop-file-utils dpkg-dev file

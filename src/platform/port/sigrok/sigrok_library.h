@@ -1,0 +1,75 @@
+#pragma once
+// libsigrok itself: one context from sr_init to sr_exit, its drivers, and the
+// scan that finds their devices. Shared by the device and its acquisition, so
+// that a context outlives every thread that may still be inside it.
+
+#include <libsigrok/libsigrok.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/port/sigrok/channel_map.h"
+#include "platform/port/sigrok_spec.h"
+
+namespace korvalen::sigrok {
+
+// A device that cannot be opened as asked: one line, what and why.
+class OpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Library {
+public:
+    // Throws OpenError when libsigrok cannot start.
+    Library();
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    [[nodiscard]] sr_context* context() const { return context_; }
+
+    // The driver of that name, initialised; OpenError naming the drivers there are.
+    [[nodiscard]] sr_dev_driver* driver(const std::string& name);
+    // Every driver that drives logic analyzers, initialised, the demo last or left out.
+    [[nodiscard]] std::vector<sr_dev_driver*> logicDrivers(bool withDemo);
+
+    // A thread was left inside libsigrok: sr_exit would pull the ground from
+    // under it, so the context is kept until the process ends.
+    void keepForever() { keptForever_ = true; }
+
+private:
+    void initialise(sr_dev_driver* driver);
+
+    sr_context* context_ = nullptr;
+    std::set<sr_dev_driver*> initialised_;
+    bool keptForever_ = false;
+};
+
+inline constexpr const char* kDemoDriver = "demo";
+
+// The devices of a driver that have logic channels, scanned with the spec's
+// scan options (conn=, logic_channels= ...); `scanKeys` tells the caller
+// which options those were. OpenError when an option cannot be used.
+[[nodiscard]] std::vector<sr_dev_inst*> scanLogicDevices(sr_dev_driver* driver,
+                                                         const std::vector<SigrokOption>& options,
+                                                         std::set<std::string>& scanKeys);
+
+[[nodiscard]] std::vector<AnalyzerChannel> channelsOf(const sr_dev_inst* device);
+// "Saleae Logic, conn 3.5": vendor, model, version and connection, as known.
+[[nodiscard]] std::string deviceName(const sr_dev_inst* device);
+// "samplerate, pattern": the names of config keys.
+[[nodiscard]] std::string keyNames(const std::vector<std::uint32_t>& keys);
+
+// The options a driver takes when it scans (conn, logic_channels ...),
+// those that would end a stream by themselves left out.
+[[nodiscard]] std::vector<std::uint32_t> scanKeysOf(const sr_dev_driver* driver);
+
+// Settings that end a stream by themselves (limits, frames, the continuous
+// switch): refused, since a capture streams until it ends.
+[[nodiscard]] bool endsTheStream(std::uint32_t key);
+
+}  // namespace korvalen::sigrok

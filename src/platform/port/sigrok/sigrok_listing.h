@@ -1,0 +1,14 @@
+#pragma once
+// The listing of --port sigrok:? and sigrok:DRIVER:?: each device found, with
+// its channels, rates and settings, and the --port that opens it.
+
+#include <string>
+
+#include "platform/port/sigrok_spec.h"
+
+namespace korvalen::sigrok {
+
+// Throws OpenError for a driver that does not exist.
+[[nodiscard]] std::string listDevices(const SigrokSpec& spec);
+
+}  // namespace korvalen::sigrok
