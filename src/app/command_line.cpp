@@ -67,7 +67,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--drive-c", options.driveC,
                    "host folder that stands for drive C: (default: $XDG_DATA_HOME/korvalen/drive_c)");
     app.add_option("--port", options.port,
-                   "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE][@RATE] (RATE such as 150k or 1M)")
+                   "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE][@RATE] (RATE such as 150k or 1M) | "
+                   "sigrok[:DRIVER[:KEY=VALUE,...]]; sigrok:? lists the logic analyzers found")
         ->default_str("auto");
     std::string portBase;
     app.add_option("--port-base", portBase, "stands in for the firmware's record of the first parallel port");

@@ -18,6 +18,7 @@
 #include "platform/frontend/window.h"
 #include "platform/platform.h"
 #include "platform/port/port_factory.h"
+#include "platform/port/sigrok_glue.h"
 #include "platform/timing/capture_clock.h"
 #include "platform/timing/realtime_scheduling.h"
 #include "shell/program.h"
@@ -35,6 +36,17 @@ constexpr int kBadOptions = 2;
 
 std::string readKeyScript(const Options& options) {
     return options.keysFile ? korvalen::readKeyScriptFile(*options.keysFile) : options.keys;
+}
+
+// --port sigrok:? and sigrok:DRIVER:?: the devices found, on stdout.
+int listAnalyzers(const korvalen::SigrokSpec& spec) {
+    std::string whyNot;
+    const korvalen::SigrokGlue* glue = korvalen::linkedSigrokGlue(whyNot);
+    if (glue == nullptr) badOption("--port sigrok: not available: " + whyNot);
+    const korvalen::SigrokListing listing = glue->list(spec);
+    if (!listing.error.empty()) badOption("--port sigrok: " + listing.error);
+    std::fputs(listing.text.c_str(), stdout);
+    return 0;
 }
 
 int runWith(const Options& options) {
@@ -58,11 +70,14 @@ int runWith(const Options& options) {
         badOption("--dump: " + options.dumpFolder->string() + " is not a folder");
     }
 
+    korvalen::PortSpec portSpec;
     try {
-        (void)korvalen::parsePortSpec(options.port);
+        portSpec = korvalen::parsePortSpec(options.port);
     } catch (const std::invalid_argument& error) {
         badOption(error.what());
     }
+    if (portSpec.kind == korvalen::PortKind::kSigrok && portSpec.sigrok.listing)
+        return listAnalyzers(portSpec.sigrok);
 
     // Before the window: its thread is kept off the CPU the captures get.
     std::unique_ptr<korvalen::CaptureScheduling> realtime;
@@ -100,7 +115,8 @@ int runWith(const Options& options) {
 
     korvalen::PortSelection port;
     try {
-        port = korvalen::openPort(options.port, options.portBase);
+        port = korvalen::openPort(portSpec, options.portBase, korvalen::KernelPaths{},
+                                  korvalen::linkedSigrokGlue);
     } catch (const std::invalid_argument& error) {
         badOption(error.what());
     }

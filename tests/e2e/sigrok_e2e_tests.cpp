@@ -1,0 +1,137 @@
+// Captures from a logic analyzer through libsigrok, run headless on its demo
+// driver, which needs no hardware: the incremental pattern is a byte counter,
+// so every slot a capture took is known from its neighbour.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+#include "support/trace_screen.h"
+
+namespace korvalen {
+namespace {
+
+using testing::HeadlessRun;
+using testing::readCaptureLines;
+
+// A wrapped manual capture read from the stop slot round: the oldest sample
+// first, the five markers ending at the stop slot left out.
+std::vector<int> inTimeOrder(const std::vector<int>& samples, int stop) {
+    std::vector<int> ordered;
+    for (int age = 1; age < 12800 - 4; ++age) ordered.push_back(samples[(stop + age) % 12800]);
+    return ordered;
+}
+
+int reversedBits(int value) {
+    int reversed = 0;
+    for (int bit = 0; bit < 8; ++bit) reversed |= (value >> bit & 1) << (7 - bit);
+    return reversed;
+}
+
+TEST(SigrokEndToEnd, ADCaptureOfTheCounterHoldsConsecutiveValuesInEverySlot) {
+    struct Case {
+        const char* port;
+        bool reversed;  // channels D7..D0: each value read back to front
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"sigrok:demo:pattern=incremental,samplerate=1m", false,
+         "korvalen: port: using sigrok demo (Demo device): D0..D7 as bits 0..7 at 1 MHz\n"},
+        {"sigrok:demo:pattern=incremental,channels=D7-D0", true,
+         "korvalen: port: using sigrok demo (Demo device): D7 D6 D5 D4 D3 D2 D1 D0 as bits 0..7 at 200 "
+         "kHz\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        HeadlessRun run;
+        const auto result = run.run("D{samples 30000}x{Enter}{Enter}SK{Enter}", {"--port", c.port});
+        ASSERT_EQ(result.status, 0) << result.stderrText;
+        EXPECT_EQ(result.stderrText, c.notice);
+        const auto file = readCaptureLines(run.dataFolder() / "K");
+        const std::vector<int> ordered = inTimeOrder(file.samples, 30000 % 12800);
+        int wrong = 0;
+        for (std::size_t k = 1; k < ordered.size(); ++k) {
+            const int previous = c.reversed ? reversedBits(ordered[k - 1]) : ordered[k - 1];
+            const int value = c.reversed ? reversedBits(ordered[k]) : ordered[k];
+            if (value != (previous + 1) % 256 && wrong++ < 5)
+                ADD_FAILURE() << "sample " << k << " is " << value << " after " << previous;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(SigrokEndToEnd, AnAutomaticCaptureSavesFromAPatternThatQualifies) {
+    // Seven of the eight lines high: every sample is 127, two from the mid
+    // level, so that the first block of every capture qualifies.
+    HeadlessRun run;
+    const auto result =
+        run.run("A{samples 40000}x{idle}", {"--port", "sigrok:demo:pattern=all-high,channels=D0-D6"});
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    ASSERT_TRUE(std::filesystem::exists(run.dataFolder() / "AUTO.A"));
+    ASSERT_TRUE(std::filesystem::exists(run.dataFolder() / "AUTO.B"));
+    const auto file = readCaptureLines(run.dataFolder() / "AUTO.A");
+    for (int slot = 0; slot < 12794; ++slot) ASSERT_EQ(file.samples[slot], 127) << slot;
+}
+
+TEST(SigrokEndToEnd, ADeviceThatCannotBeOpenedAsAskedIsOneLineAndExitStatus2) {
+    struct Case {
+        const char* port;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"sigrok:fx2law",
+         "korvalen: --port sigrok:fx2law: libsigrok has no driver 'fx2law' (did you mean fx2lafw?); its "
+         "logic "
+         "analyzer drivers are "},
+        {"sigrok:demo:bogus=1",
+         "korvalen: --port sigrok:demo: no setting bogus (settings: samplerate, averaging, avg_samples, "
+         "captureratio, pattern, channels; when scanning: logic_channels, analog_channels)\n"},
+        {"sigrok:demo:samplerate=5g",
+         "korvalen: --port sigrok:demo: cannot sample at 5 GHz (rates: 1 Hz to 1 GHz in steps of 1 Hz)\n"},
+        {"sigrok:demo:pattern=nosuch",
+         "korvalen: --port sigrok:demo: pattern nosuch is not one of sigrok, random, incremental, "
+         "walking-one, "
+         "walking-zero, all-low, all-high, squid, graycode\n"},
+        {"sigrok:demo:channels=D0-D8",
+         "korvalen: --port sigrok:demo: no channel D8 (logic channels: D0..D7)\n"},
+        {"sigrok:demo:limit_samples=1000",
+         "korvalen: --port sigrok:demo: limit_samples: a capture streams until it ends, so no limit can be "
+         "set\n"},
+        {"sigrok:demo:logic_channels=many",
+         "korvalen: --port sigrok:demo: logic_channels many: expected a whole number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        HeadlessRun run;
+        const auto result = run.run("Q", {"--port", c.port});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.stderrText.starts_with(c.line)) << result.stderrText;
+        EXPECT_EQ(std::count(result.stderrText.begin(), result.stderrText.end(), '\n'), 1)
+            << result.stderrText;
+    }
+}
+
+TEST(SigrokEndToEnd, ListsTheDevicesFoundWithTheirRatesAndSettings) {
+    for (const char* port : {"sigrok:?", "sigrok:demo:?"}) {
+        SCOPED_TRACE(port);
+        const auto result = HeadlessRun::runRaw({"--display", "headless", "--port", port});
+        EXPECT_EQ(result.status, 0) << result.stderrText;
+        EXPECT_EQ(result.stderrText, "");
+        EXPECT_NE(result.stdoutText.find("demo: Demo device\n"
+                                         "  channels: D0..D7 (logic), A0..A4 (not logic)\n"
+                                         "  samplerate: 1 Hz to 1 GHz in steps of 1 Hz (now 200 kHz)\n"),
+                  std::string::npos)
+            << result.stdoutText;
+        EXPECT_NE(result.stdoutText.find("  pattern (on Logic): sigrok, random, incremental"),
+                  std::string::npos);
+        EXPECT_NE(result.stdoutText.find("  --port sigrok:demo\n"), std::string::npos);
+    }
+    const auto unknown = HeadlessRun::runRaw({"--display", "headless", "--port", "sigrok:nosuch:?"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.stderrText.starts_with("korvalen: --port sigrok: libsigrok has no driver 'nosuch'"));
+}
+
+}  // namespace
+}  // namespace korvalen
