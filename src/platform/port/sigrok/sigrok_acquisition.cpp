@@ -41,6 +41,9 @@ struct Acquisition::Shared {
     std::atomic<int> use{kCapturing};
     std::atomic<std::int64_t> idleSinceNs{0};
     std::atomic<bool> stopAsked{false};
+    // A session is stopped once: a second stop could reach the driver again
+    // while the first is still under way.
+    std::atomic<bool> stopSent{false};
     std::atomic<bool> endedUnasked{false};
 
     // Keeps a stop from the logic thread apart from a session start in progress.
@@ -53,6 +56,10 @@ struct Acquisition::Shared {
 };
 
 namespace {
+
+void stopOnce(Acquisition::Shared& shared, sr_session* session) {
+    if (!shared.stopSent.exchange(true)) sr_session_stop(session);
+}
 
 void onPacket(const sr_dev_inst* /*device*/, const sr_datafeed_packet* packet, void* data) {
     auto& shared = *static_cast<Acquisition::Shared*>(data);
@@ -85,7 +92,7 @@ gboolean stopWhenUnused(gpointer data) {
         !shared.use.compare_exchange_strong(idle, kStopping))
         return G_SOURCE_CONTINUE;
     shared.stopAsked.store(true);
-    sr_session_stop(shared.session);
+    stopOnce(shared, shared.session);
     return G_SOURCE_REMOVE;
 }
 
@@ -114,7 +121,7 @@ void Acquisition::run(const std::shared_ptr<Shared>& shared) {
     }
     if (started) {
         // A stop asked for while the start was under way found no session to stop.
-        if (shared->stopAsked.load()) sr_session_stop(session);
+        if (shared->stopAsked.load()) stopOnce(*shared, session);
         sr_session_run(session);
         const std::lock_guard lock(shared->control);
         shared->session = nullptr;
@@ -162,7 +169,7 @@ void Acquisition::pause() noexcept {
 void Acquisition::requestStop() noexcept {
     shared_->stopAsked.store(true);
     if (!shared_->control.try_lock_for(kStartWait)) return;  // the thread stops itself after its start
-    if (shared_->session != nullptr) sr_session_stop(shared_->session);
+    if (shared_->session != nullptr) stopOnce(*shared_, shared_->session);
     shared_->control.unlock();
 }
 
