@@ -50,77 +50,57 @@ private:
     bool started_ = false;
 };
 
-struct AnalyzerRig {
-    AnalyzerRig() {
-        auto owned = std::make_unique<BenchAnalyzer>();
-        device = owned.get();
-        port = std::make_unique<AnalyzerPort>(kBase, std::move(owned));
+// Runs `run(sampler, samples)` once per iteration, on `samplesPerRun`
+// samples the device delivered before the timer resumed.
+template <class Run>
+void analyzerRuns(benchmark::State& state, std::uint64_t samplesPerRun, Run run) {
+    auto owned = std::make_unique<BenchAnalyzer>();
+    BenchAnalyzer& device = *owned;
+    AnalyzerPort port(kBase, std::move(owned));
+    const auto samples = std::make_unique<SampleBuffer>();
+    SampleCounter counter;
+    benchmark::DoNotOptimize(&counter);  // counted in memory, as the program's counter is
+    PortSampler<AnalyzerPort> sampler(port, kBase, 1, counter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        device.deliver(samplesPerRun);
+        state.ResumeTiming();
+        run(sampler, *samples);
+        benchmark::DoNotOptimize(samples->slots().data());
     }
-    BenchAnalyzer* device;
-    std::unique_ptr<AnalyzerPort> port;
-};
-
-void reportPerSample(benchmark::State& state, std::uint64_t samplesPerRun) {
     state.SetItemsProcessed(static_cast<std::int64_t>(samplesPerRun) * state.iterations());
 }
 
+using Sampler = PortSampler<AnalyzerPort>;
+
 void BM_PortSampleAnalyzer(benchmark::State& state) {
     constexpr std::uint64_t kRun = 4096;
-    AnalyzerRig rig;
-    SampleCounter counter;
-    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, counter);
-    for (auto _ : state) {
-        state.PauseTiming();
-        rig.device->deliver(kRun);
-        state.ResumeTiming();
+    analyzerRuns(state, kRun, [](Sampler& sampler, SampleBuffer&) {
         for (std::uint64_t n = 0; n < kRun; ++n) {
             benchmark::DoNotOptimize(sampler.readSample());
             sampler.releaseStrobe();
         }
-    }
-    reportPerSample(state, kRun);
+    });
 }
 BENCHMARK(BM_PortSampleAnalyzer);
 
 // D: the manual loop with its key poll stood in for by a countdown.
 void BM_ManualAnalyzerD(benchmark::State& state) {
-    AnalyzerRig rig;
-    const auto samples = std::make_unique<SampleBuffer>();
-    SampleCounter counter;
-    benchmark::DoNotOptimize(&counter);
-    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, counter);
-    float captureIndex = 0;
-    float stopIndex = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        rig.device->deliver(kManualRunSamples);
-        captureIndex = 0;
+    analyzerRuns(state, kManualRunSamples, [](Sampler& sampler, SampleBuffer& samples) {
+        float captureIndex = 0;
+        float stopIndex = 0;
         std::uint64_t remaining = kManualRunSamples;
-        state.ResumeTiming();
         detail::PlainPass pass;
-        detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass,
-                           [&] { return --remaining == 0; });
-        benchmark::DoNotOptimize(samples->slots().data());
-    }
-    reportPerSample(state, kManualRunSamples);
+        detail::sampleRing(sampler, samples, captureIndex, stopIndex, pass, [&] { return --remaining == 0; });
+    });
 }
 BENCHMARK(BM_ManualAnalyzerD);
 
 void BM_AutoAnalyzer(benchmark::State& state) {
-    AnalyzerRig rig;
-    const auto samples = std::make_unique<SampleBuffer>();
-    SampleCounter counter;
-    benchmark::DoNotOptimize(&counter);
-    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, counter);
-    float captureIndex = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        rig.device->deliver(kCaptureLength);
-        state.ResumeTiming();
-        detail::fillCapture(sampler, *samples, captureIndex);
-        benchmark::DoNotOptimize(samples->slots().data());
-    }
-    reportPerSample(state, kCaptureLength);
+    analyzerRuns(state, kCaptureLength, [](Sampler& sampler, SampleBuffer& samples) {
+        float captureIndex = 0;
+        detail::fillCapture(sampler, samples, captureIndex);
+    });
 }
 BENCHMARK(BM_AutoAnalyzer);
 

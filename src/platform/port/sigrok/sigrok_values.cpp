@@ -129,18 +129,17 @@ GVariant* valueFor(const sr_key_info& key, const std::string& text, std::string&
             return nullptr;
         }
         case SR_T_UINT64_RANGE:
-            if (const auto range = splitRange(text)) {
-                const auto low = parseQuantity(range->first);
-                const auto high = parseQuantity(range->second);
-                if (low && high) return g_variant_new("(tt)", *low, *high);
-            }
-            error = name + " " + text + ": expected LOW-HIGH";
-            return nullptr;
         case SR_T_DOUBLE_RANGE:
             if (const auto range = splitRange(text)) {
-                const auto low = parseDouble(range->first);
-                const auto high = parseDouble(range->second);
-                if (low && high) return g_variant_new("(dd)", *low, *high);
+                if (key.datatype == SR_T_UINT64_RANGE) {
+                    const auto low = parseQuantity(range->first);
+                    const auto high = parseQuantity(range->second);
+                    if (low && high) return g_variant_new("(tt)", *low, *high);
+                } else {
+                    const auto low = parseDouble(range->first);
+                    const auto high = parseDouble(range->second);
+                    if (low && high) return g_variant_new("(dd)", *low, *high);
+                }
             }
             error = name + " " + text + ": expected LOW-HIGH";
             return nullptr;
