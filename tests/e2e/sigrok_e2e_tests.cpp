@@ -62,6 +62,22 @@ TEST(SigrokEndToEnd, ADCaptureOfTheCounterHoldsConsecutiveValuesInEverySlot) {
     }
 }
 
+TEST(SigrokEndToEnd, ZsSamplesLieOneTurnOfItsLoopApartOnTheDevicesClock) {
+    // A pause of 1 ms at 100 kHz: the counter moves on by some 100 a sample.
+    HeadlessRun run;
+    const auto result = run.run("Z1000{Enter}{samples 300}x{Enter}{Enter}SZ{Enter}",
+                                {"--port", "sigrok:demo:pattern=incremental,samplerate=100k"});
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    const auto file = readCaptureLines(run.dataFolder() / "Z");
+    int aTurnApart = 0;
+    for (int slot = 1; slot < 295; ++slot) {
+        const int step = (file.samples[slot] - file.samples[slot - 1] + 256) % 256;
+        if (step >= 100 && step <= 102) ++aTurnApart;
+    }
+    // A busy machine may hold the loop up now and then.
+    EXPECT_GT(aTurnApart, 235) << "of 294 steps";
+}
+
 TEST(SigrokEndToEnd, AnAutomaticCaptureSavesFromAPatternThatQualifies) {
     // Seven of the eight lines high: every sample is 127, two from the mid
     // level, so that the first block of every capture qualifies.

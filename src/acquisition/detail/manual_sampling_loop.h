@@ -61,8 +61,8 @@ private:
 };
 
 // Z: the pause after every sample, also in the pass in which the key is seen.
-// A port that streams from a device then offers its newest sample, so that
-// the pause spaces the samples as it does on the parallel port.
+// A port that streams from a device then moves on by the time that passed,
+// so that the pause spaces the samples as it does on the parallel port.
 class DelayPass {
 public:
     DelayPass(const StepDelay& delay, PortIo& port) : delay_(delay), port_(port) {}
@@ -71,7 +71,7 @@ public:
     void afterStrobe() {}
     void afterKeyCheck() {
         static_cast<void>(delay_.pause());
-        port_.takeNewestNext();
+        port_.afterPause();
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -29,7 +30,7 @@ void cpuRelax() {
 }  // namespace
 
 AnalyzerPort::AnalyzerPort(std::uint16_t base, std::unique_ptr<AnalyzerDevice> device)
-    : base_(base), device_(std::move(device)) {}
+    : registers_(base), device_(std::move(device)) {}
 
 void AnalyzerPort::beginCapture() {
     const StreamStart start = device_->startStreaming();
@@ -45,6 +46,8 @@ void AnalyzerPort::beginCapture() {
     }
     available_ = next_;
     stats_ = AnalyzerCaptureStats{.firstSample = next_, .nextSample = next_};
+    turnStarted_ = false;
+    samplesOwed_ = 0;
 }
 
 void AnalyzerPort::endCapture() noexcept {
@@ -72,15 +75,21 @@ void AnalyzerPort::skipTo(std::uint64_t sample) {
     next_ = sample;
 }
 
-void AnalyzerPort::takeNewestNext() {
+void AnalyzerPort::afterPause() {
     if (ring_ == nullptr) return;
-    const std::uint64_t published = ring_->published();
-    if (published <= next_ + 1) return;
-    const std::uint64_t stretch = published - 1 - next_;
+    const std::int64_t now = SampleRing::nowNs();
+    samplesOwed_ +=
+        static_cast<double>(now - turnStartNs_) * 1e-9 * static_cast<double>(device_->samplerateHz());
+    turnStartNs_ = now;
+    // The sample just taken was the turn's own; a turn shorter than a sample
+    // period still takes the next one, as no device can be read faster.
+    const double whole = std::floor(samplesOwed_);
+    samplesOwed_ -= whole;
+    if (whole <= 1) return;
+    const auto stretch = static_cast<std::uint64_t>(whole) - 1;
     stats_.passedOver += stretch;
     stats_.largestPassOver = std::max(stats_.largestPassOver, stretch);
-    next_ = published - 1;
-    available_ = published;
+    next_ += stretch;
 }
 
 std::uint8_t AnalyzerPort::takeAfterOverrun() {
@@ -112,6 +121,11 @@ void AnalyzerPort::waitForSamples() {
         if (published > next_) {
             if (published - next_ > ring_->capacity()) skipTo(published - 1);
             available_ = published;
+            // Z's first turn begins with the capture's first sample.
+            if (!turnStarted_) {
+                turnStarted_ = true;
+                turnStartNs_ = SampleRing::nowNs();
+            }
             return;
         }
         // The producer publishes before it finishes, so a second look at

@@ -2,14 +2,16 @@
 // A port whose eight input lines are a logic analyzer's channels: the device
 // streams samples into a ring on its own thread, and this port hands them to
 // the capture loop one per strobe, through the same register model as the
-// simulated port (adapter_lines.h), so that the sampler and every loop work
+// simulated port (adapter_registers.h), so that the sampler and every loop work
 // unchanged. The strobe only paces the taking: nothing is sent to the device.
 //
 // A sample is the next one the device delivered and the loop has not taken,
 // waited for when the loop is ahead of the device. A loop that falls behind by
 // more than the ring holds jumps to the newest sample; the stretch it skipped
-// is counted per capture. A stream that ends unasked, or delivers nothing for
-// the device's stall limit, raises 57 (Device I/O error) mid-capture.
+// is counted per capture. After a pause (Z) the port moves on by as many
+// samples as the device's clock gave while the loop was away since the last
+// pause, so that Z's samples lie as far apart as its loop takes a turn. A stream that ends unasked, or
+// delivers nothing for the device's stall limit, raises 57 (Device I/O error) mid-capture.
 //
 // Taking a sample inlines into the capture loop: a compare with the end of
 // what was delivered, one load from the ring, and the overwrite check. No
@@ -19,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/port/adapter_lines.h"
+#include "platform/port/adapter_registers.h"
 #include "platform/port/analyzer_device.h"
 #include "platform/port/port_io.h"
 #include "platform/port/sample_ring.h"
@@ -34,8 +36,7 @@ struct AnalyzerCaptureStats {
     // and the longest such stretch.
     std::uint64_t skipped = 0;
     std::uint64_t largestSkip = 0;
-    // Samples passed over to take the newest one after a pause (Z), and the
-    // longest such stretch.
+    // Samples passed over after a pause (Z), and the longest such stretch.
     std::uint64_t passedOver = 0;
     std::uint64_t largestPassOver = 0;
 
@@ -46,33 +47,16 @@ class AnalyzerPort final : public PortIo {
 public:
     AnalyzerPort(std::uint16_t base, std::unique_ptr<AnalyzerDevice> device);
 
-    [[nodiscard]] std::uint8_t read(std::uint16_t address) override {
-        switch (offsetOf(address)) {
-            case kData:
-                return data_;
-            case kStatus:
-                return simulatedStatus(lines_);
-            case kControl:
-                return simulatedControlReadBack(control_, lines_);
-            default:
-                return kNoRegister;
-        }
-    }
+    [[nodiscard]] std::uint8_t read(std::uint16_t address) override { return registers_.read(address); }
 
     void write(std::uint16_t address, std::uint8_t value) override {
-        const std::uint16_t offset = offsetOf(address);
-        if (offset == kData) {
-            if ((data_ & ~value & 1u) != 0) lines_ = takeSample();
-            data_ = value;
-        } else if (offset == kControl) {
-            control_ = value;
-        }
+        registers_.write(address, value, [this] { return takeSample(); });
     }
 
     // The next sample, as the register model would give it to the sampler
     // after a strobe; the capture loops take it so, past the registers.
     [[nodiscard]] std::uint8_t takeSample() {
-        if (next_ == available_) [[unlikely]]
+        if (next_ >= available_) [[unlikely]]
             waitForSamples();
         const std::uint8_t sample = ring_->at(next_);
         if (ring_->overwritten(next_)) [[unlikely]]
@@ -83,7 +67,7 @@ public:
 
     void beginCapture() override;
     void endCapture() noexcept override;
-    void takeNewestNext() override;
+    void afterPause() override;
     [[nodiscard]] std::string describe() const override;
 
     // The capture running, or the one that ended last.
@@ -91,32 +75,25 @@ public:
     [[nodiscard]] std::uint64_t samplerateHz() const { return device_->samplerateHz(); }
 
 private:
-    static constexpr std::uint16_t kData = 0;
-    static constexpr std::uint16_t kStatus = 1;
-    static constexpr std::uint16_t kControl = 2;
-    static constexpr std::uint8_t kNoRegister = 0xFF;
-
-    [[nodiscard]] std::uint16_t offsetOf(std::uint16_t address) const {
-        return static_cast<std::uint16_t>(address - base_);
-    }
-
-    // Returns once next_ < available_; raises 57 when the stream ended or stalled.
+    // Returns once next_ < available_; raises 57 when the stream ended or
+    // stalled. next_ may lie beyond what was delivered after a pause.
     [[gnu::noinline]] void waitForSamples();
     [[gnu::noinline]] std::uint8_t takeAfterOverrun();
     void skipTo(std::uint64_t sample);
     [[noreturn]] void failStream();
 
-    std::uint16_t base_;
+    AdapterRegisters registers_;
     std::unique_ptr<AnalyzerDevice> device_;
     SampleRing* ring_ = nullptr;   // set while a capture runs
     std::uint64_t next_ = 0;       // number of the next sample to take
     std::uint64_t available_ = 0;  // the samples before this one are known delivered
     AnalyzerCaptureStats stats_;
-    // Registers, as the simulated port starts: strobe high, INIT high and
-    // SELECT IN asserted, every line high until the first sample.
-    std::uint8_t data_ = 0x01;
-    std::uint8_t control_ = 0x0C;
-    std::uint8_t lines_ = 0xFF;
+    // Z: when the loop's turn began, and the part of a sample that the turns
+    // so far gave beyond whole ones. The first turn begins with the capture's
+    // first sample.
+    std::int64_t turnStartNs_ = 0;
+    double samplesOwed_ = 0;
+    bool turnStarted_ = false;
 };
 
 }  // namespace korvalen

@@ -38,9 +38,10 @@ public:
     // whose registers are the lines themselves needs neither.
     virtual void beginCapture() {}
     virtual void endCapture() noexcept {}
-    // After a pause of the capture loop: the next sample is the newest one
-    // the device has delivered rather than the next in line.
-    virtual void takeNewestNext() {}
+    // The capture loop paused (Z). A port fed by a streaming device passes
+    // over what the device sampled meanwhile, as the lines of a parallel
+    // port go on changing while nobody reads them.
+    virtual void afterPause() {}
 };
 
 }  // namespace korvalen

@@ -5,10 +5,11 @@
 namespace korvalen {
 
 SimulatedPort::SimulatedPort(std::uint16_t base, std::unique_ptr<LineSource> source)
-    : base_(base), source_(std::move(source)) {}
+    : registers_(base), source_(std::move(source)) {}
 
 std::string SimulatedPort::describe() const {
-    return "simulated port at " + formatPortAddress(base_) + ", " + source_->describe() + " source";
+    return "simulated port at " + formatPortAddress(registers_.base()) + ", " + source_->describe() +
+           " source";
 }
 
 }  // namespace korvalen

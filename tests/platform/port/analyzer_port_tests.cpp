@@ -101,23 +101,44 @@ TEST(AnalyzerPort, ALoopMoreThanARingBehindJumpsToTheNewestAndCountsTheSkip) {
     EXPECT_EQ(stats.taken(), 2u);
 }
 
-TEST(AnalyzerPort, AfterAPauseTheNewestSampleComesNext) {
-    Rig rig({{100, Then::kStalls}});
+TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
+    // The fake runs at 1 MHz: a turn of 3 ms is some 3000 samples.
+    Rig rig({{100'000, Then::kStalls}});
     PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
-    EXPECT_EQ(sampler.readSample(), 0);
+    EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 0));
     sampler.releaseStrobe();
-    rig.port->takeNewestNext();
-    EXPECT_EQ(sampler.readSample(), 99);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    rig.port->afterPause();
+    (void)sampler.readSample();
     sampler.releaseStrobe();
-    // Nothing newer yet: the next sample is the next one delivered.
-    rig.port->takeNewestNext();
-    rig.device->ring().publish(
-        3, [](std::uint64_t k) { return static_cast<std::uint8_t>(100 + k); }, SampleRing::nowNs());
-    EXPECT_EQ(sampler.readSample(), 100);
-    const AnalyzerCaptureStats stats = rig.port->captureStats();
-    EXPECT_EQ(stats.passedOver, 98u);
-    EXPECT_EQ(stats.largestPassOver, 98u);
-    EXPECT_EQ(stats.skipped, 0u);
+    const std::uint64_t second = rig.port->captureStats().nextSample - 1;
+    EXPECT_GE(second, 3000u);
+    EXPECT_LT(second, 60'000u);  // a loaded machine may sleep long, but not a minute
+    EXPECT_EQ(rig.port->captureStats().passedOver, second - 1);
+    // A short turn moves on little, and never takes a sample twice.
+    rig.port->afterPause();
+    (void)sampler.readSample();
+    const std::uint64_t third = rig.port->captureStats().nextSample - 1;
+    EXPECT_GT(third, second);
+    EXPECT_LT(third, second + 1000);
+    EXPECT_EQ(rig.port->captureStats().skipped, 0u);
+
+    // Past what was delivered: the loop waits for the device to get there.
+    Rig behind({{10, Then::kStalls}});
+    PortSampler<AnalyzerPort> late(*behind.port, kBase, 1, behind.counter);
+    (void)late.readSample();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    behind.port->afterPause();
+    std::thread device([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        behind.device->ring().publish(
+            100'000, [](std::uint64_t k) { return FakeAnalyzer::sampleOf(0, 10 + k); }, SampleRing::nowNs());
+    });
+    const int sample = late.readSample();
+    device.join();
+    const std::uint64_t number = behind.port->captureStats().nextSample - 1;
+    EXPECT_GE(number, 2000u);
+    EXPECT_EQ(sample, FakeAnalyzer::sampleOf(0, number));
 }
 
 TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
