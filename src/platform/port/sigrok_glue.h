@@ -23,11 +23,11 @@ struct SigrokListing {
 };
 
 struct SigrokGlue {
-    // Opens the spec's device with its settings; with no driver, the first
+    // Opens the device that --port names, with its settings; with no driver, the first
     // device with logic channels that a scan finds (the demo is left out).
     SigrokOpening (*open)(const SigrokSpec& spec);
-    // The devices found (by all logic-analyzer drivers, or the spec's
-    // driver), with their drivers, channels, rates and settings.
+    // The devices found (by all logic-analyzer drivers, or by the driver
+    // --port names), with their drivers, channels, rates and settings.
     SigrokListing (*list)(const SigrokSpec& spec);
 };
 

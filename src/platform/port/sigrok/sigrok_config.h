@@ -1,5 +1,5 @@
 #pragma once
-// Settings of an open device from the spec: each turned into its key's own
+// Settings of an open device, as --port gives them: each turned into its key's own
 // type and set where the device takes it (device-wide, or on the channel
 // groups that hold its logic channels, as the demo's pattern), the rate held
 // against the device's list, and exactly the chosen channels enabled.

@@ -23,7 +23,7 @@ namespace korvalen::sigrok {
 
 class SigrokDevice final : public AnalyzerDevice {
 public:
-    // The spec's device with its settings, or the first device a scan finds
+    // The device that --port names, with its settings, or the first device a scan finds
     // when it names no driver. Throws OpenError.
     explicit SigrokDevice(const SigrokSpec& spec);
     ~SigrokDevice() override;

@@ -51,7 +51,7 @@ private:
 
 inline constexpr const char* kDemoDriver = "demo";
 
-// The devices of a driver that have logic channels, scanned with the spec's
+// The devices of a driver that have logic channels, scanned with the --port
 // scan options (conn=, logic_channels= ...); `scanKeys` tells the caller
 // which options those were. OpenError when an option cannot be used.
 [[nodiscard]] std::vector<sr_dev_inst*> scanLogicDevices(sr_dev_driver* driver,
