@@ -24,7 +24,7 @@ struct SigrokListing {
 
 struct SigrokGlue {
     // Opens the device that --port names, with its settings; with no driver, the first
-    // device with logic channels that a scan finds (the demo is left out).
+    // device with logic channels that a scan of the analyzer drivers finds.
     SigrokOpening (*open)(const SigrokSpec& spec);
     // The devices found (by all logic-analyzer drivers, or by the driver
     // --port names), with their drivers, channels, rates and settings.

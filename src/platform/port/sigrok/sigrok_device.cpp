@@ -70,7 +70,7 @@ void SigrokDevice::openDevice(const std::string& preferred) {
         if (found.empty())
             throw OpenError(noDeviceText(std::string("no ") + driver_->name + " device found"));
     } else {
-        const std::vector<sr_dev_driver*> drivers = library_->logicDrivers(false);
+        const std::vector<sr_dev_driver*> drivers = library_->logicDrivers(Library::Drivers::kAnalyzers);
         for (sr_dev_driver* driver : drivers) {
             found = scanLogicDevices(driver, {}, scanKeys);
             if (found.empty()) continue;
@@ -79,7 +79,8 @@ void SigrokDevice::openDevice(const std::string& preferred) {
         }
         if (found.empty())
             throw OpenError("no logic analyzer found by libsigrok's " + std::to_string(drivers.size()) +
-                            " logic analyzer drivers (a scan leaves the demo out: --port sigrok:demo)");
+                            " analyzer drivers (a scan leaves out the demo and mixed-signal oscilloscopes: "
+                            "name the driver, as in --port sigrok:demo)");
     }
     auto chosen = std::find_if(found.begin(), found.end(),
                                [&](const sr_dev_inst* device) { return connectionOf(device) == preferred; });

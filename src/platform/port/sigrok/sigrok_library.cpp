@@ -18,9 +18,14 @@ std::vector<std::uint32_t> keysOf(GArray* array) {
     return keys;
 }
 
-bool drivesLogicAnalyzers(const sr_dev_driver* driver) {
+// The kinds of device a driver drives (logic analyzer, oscilloscope ...).
+bool drives(const sr_dev_driver* driver, std::uint32_t kind) {
     const std::vector<std::uint32_t> keys = keysOf(sr_dev_options(driver, nullptr, nullptr));
-    return std::find(keys.begin(), keys.end(), SR_CONF_LOGIC_ANALYZER) != keys.end();
+    return std::find(keys.begin(), keys.end(), kind) != keys.end();
+}
+
+bool drivesLogicAnalyzers(const sr_dev_driver* driver) {
+    return drives(driver, SR_CONF_LOGIC_ANALYZER);
 }
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -113,7 +118,7 @@ sr_dev_driver* Library::driver(const std::string& name) {
     throw OpenError(message);
 }
 
-std::vector<sr_dev_driver*> Library::logicDrivers(bool withDemo) {
+std::vector<sr_dev_driver*> Library::logicDrivers(Drivers which) {
     std::vector<sr_dev_driver*> drivers;
     sr_dev_driver* demo = nullptr;
     for (sr_dev_driver** driver = sr_driver_list(context_); driver != nullptr && *driver != nullptr;
@@ -121,11 +126,11 @@ std::vector<sr_dev_driver*> Library::logicDrivers(bool withDemo) {
         if (!drivesLogicAnalyzers(*driver)) continue;
         if (std::strcmp((*driver)->name, kDemoDriver) == 0) {
             demo = *driver;
-            continue;
+        } else if (which == Drivers::kAll || !drives(*driver, SR_CONF_OSCILLOSCOPE)) {
+            drivers.push_back(*driver);
         }
-        drivers.push_back(*driver);
     }
-    if (withDemo && demo != nullptr) drivers.push_back(demo);
+    if (which == Drivers::kAll && demo != nullptr) drivers.push_back(demo);
     for (sr_dev_driver* driver : drivers) initialise(driver);
     return drivers;
 }

@@ -34,8 +34,13 @@ public:
 
     // The driver of that name, initialised; OpenError naming the drivers there are.
     [[nodiscard]] sr_dev_driver* driver(const std::string& name);
-    // Every driver that drives logic analyzers, initialised, the demo last or left out.
-    [[nodiscard]] std::vector<sr_dev_driver*> logicDrivers(bool withDemo);
+    // The drivers of devices with logic channels, initialised: all of them
+    // with the demo last, or the analyzers alone, which a scan for a device
+    // looks through. That leaves out the demo and the mixed-signal
+    // oscilloscopes, whose drivers take some 4 ms each to look for
+    // instruments on the network and USBTMC while the others together take 1.
+    enum class Drivers { kAll, kAnalyzers };
+    [[nodiscard]] std::vector<sr_dev_driver*> logicDrivers(Drivers which);
 
     // A thread was left inside libsigrok: sr_exit would pull the ground from
     // under it, so the context is kept until the process ends.

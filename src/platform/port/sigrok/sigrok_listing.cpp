@@ -80,8 +80,9 @@ std::string describeDevice(sr_dev_driver* driver, sr_dev_inst* device) {
 
 std::string listDevices(const SigrokSpec& spec) {
     Library library;
-    const std::vector<sr_dev_driver*> drivers =
-        spec.driver.empty() ? library.logicDrivers(true) : std::vector{library.driver(spec.driver)};
+    const std::vector<sr_dev_driver*> drivers = spec.driver.empty()
+                                                    ? library.logicDrivers(Library::Drivers::kAll)
+                                                    : std::vector{library.driver(spec.driver)};
     std::string text;
     for (sr_dev_driver* driver : drivers) {
         std::set<std::string> scanKeys;
