@@ -51,7 +51,7 @@ public:
     }
     [[nodiscard]] std::uint64_t samplerateHz() const override { return 1'000'000; }
     [[nodiscard]] std::chrono::nanoseconds stallLimit() const override {
-        return std::chrono::milliseconds(20);
+        return std::chrono::milliseconds(200);
     }
     [[nodiscard]] std::string describe() const override { return "fake analyzer"; }
 

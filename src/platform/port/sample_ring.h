@@ -11,7 +11,9 @@
 // sample n and then finds the claim more than a capacity past n cannot trust
 // what it read: the slot may hold a later lap. This is a seqlock per slot,
 // so the consumer never writes to the ring and the producer never reads the
-// consumer's position. The slots are relaxed atomics, plain moves on x86.
+// consumer's position. Each slot is stored with release and loaded with
+// acquire, so that a consumer who reads a later lap's value also sees the
+// claim made before it; on x86 both are plain moves.
 
 #include <atomic>
 #include <bit>
@@ -48,9 +50,8 @@ public:
         const std::uint64_t end = start + count;
         const std::uint64_t skip = count > capacity_ ? count - capacity_ : 0;
         claimed_.store(end, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
         for (std::uint64_t k = skip; k < count; ++k)
-            slots_[(start + k) & mask_].store(sampleAt(k), std::memory_order_relaxed);
+            slots_[(start + k) & mask_].store(sampleAt(k), std::memory_order_release);
         deliveredAtNs_.store(nowNs, std::memory_order_relaxed);
         published_.store(end, std::memory_order_release);
     }
@@ -66,13 +67,12 @@ public:
 
     // Consumer: the sample numbered `index`; check overwritten(index) after.
     [[nodiscard]] std::uint8_t at(std::uint64_t index) const {
-        return slots_[index & mask_].load(std::memory_order_relaxed);
+        return slots_[index & mask_].load(std::memory_order_acquire);
     }
 
     // Consumer: whether the sample just read with at(index) may come from a
     // later lap of the producer.
     [[nodiscard]] bool overwritten(std::uint64_t index) const {
-        std::atomic_thread_fence(std::memory_order_acquire);
         return claimed_.load(std::memory_order_relaxed) - index > capacity_;
     }
 

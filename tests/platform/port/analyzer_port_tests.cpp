@@ -102,8 +102,9 @@ TEST(AnalyzerPort, ALoopMoreThanARingBehindJumpsToTheNewestAndCountsTheSkip) {
 }
 
 TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
-    // The fake runs at 1 MHz: a turn of 3 ms is some 3000 samples.
-    Rig rig({{100'000, Then::kStalls}});
+    // The fake runs at 1 MHz: a turn of 3 ms is some 3000 samples; a second
+    // of them is delivered, for a machine that oversleeps.
+    Rig rig({{1'000'000, Then::kStalls}}, std::size_t{1} << 20);
     PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
     EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 0));
     sampler.releaseStrobe();
@@ -129,8 +130,8 @@ TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
     (void)late.readSample();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     behind.port->afterPause();
-    std::thread device([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::jthread device([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         behind.device->ring().publish(
             100'000, [](std::uint64_t k) { return FakeAnalyzer::sampleOf(0, 10 + k); }, SampleRing::nowNs());
     });

@@ -19,6 +19,7 @@ constexpr guint kLingerCheckMs = 250;
 // The longest the logic thread waits for a session start in progress, and
 // for the thread to end once asked to stop (a stop takes well under 3 ms).
 constexpr auto kStartWait = 500ms;
+constexpr auto kLockPoll = 1ms;
 constexpr auto kEndWait = 2s;
 
 enum Use : int { kCapturing, kIdle, kStopping };
@@ -47,7 +48,7 @@ struct Acquisition::Shared {
     std::atomic<bool> endedUnasked{false};
 
     // Keeps a stop from the logic thread apart from a session start in progress.
-    std::timed_mutex control;
+    std::mutex control;
     sr_session* session = nullptr;  // while it runs; guarded by control
 
     std::mutex doneMutex;
@@ -168,7 +169,13 @@ void Acquisition::pause() noexcept {
 
 void Acquisition::requestStop() noexcept {
     shared_->stopAsked.store(true);
-    if (!shared_->control.try_lock_for(kStartWait)) return;  // the thread stops itself after its start
+    // Polled rather than a timed lock: a stop is rare, and the sanitizers
+    // cannot follow the clock-based lock that a timed mutex uses.
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    while (!shared_->control.try_lock()) {
+        if (std::chrono::steady_clock::now() > deadline) return;  // the thread stops itself after its start
+        std::this_thread::sleep_for(kLockPoll);
+    }
     if (shared_->session != nullptr) stopOnce(*shared_, shared_->session);
     shared_->control.unlock();
 }
