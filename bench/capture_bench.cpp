@@ -1,10 +1,10 @@
 // The capture loops, in ns per sample: I, D and Z (delay 0, step length 0)
 // round the ring until a stop, and A's fill of 12,800 samples, on the null
-// port (what the loop costs beyond its port accesses) and on the simulated
-// port. Each loop also reports its overhead beyond the bare sampler loop,
-// the five port accesses of a sample alone, run for as many samples, and
-// what its timing costs: the capture clock read once per block of 128
-// samples, shared out over the block (timing_ns_per_sample).
+// port (what the loop costs beyond its port accesses), on the simulated port,
+// and D and A on a logic analyzer's ring (its deliveries made between the
+// timed runs, so that the figure is the taking alone). Each loop also reports its overhead beyond the bare
+// sampler loop, the five port accesses of a sample alone, run for as many samples, and what its timing costs:
+// the capture clock read once per block of 128 samples, shared out over the block (timing_ns_per_sample).
 //
 // The manual loops stop on the real keyboard poll, with nothing waiting,
 // joined by a look at the program's own sample counter: the poll is the
@@ -23,6 +23,7 @@
 #include "acquisition/detail/manual_sampling_loop.h"
 #include "acquisition/port_sampler.h"
 #include "acquisition/step_delay.h"
+#include "bench_analyzer.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files/dos_file_system.h"
@@ -64,17 +65,43 @@ private:
     std::uint64_t end_;
 };
 
-template <class Port>
-[[nodiscard]] double bareNsPerSample(Port& port, std::uint64_t samples) {
+// What a port needs before a run of `samples`: nothing for a port whose
+// registers are the lines; a logic analyzer's deliveries.
+struct LinesAreThere {
+    void operator()(std::uint64_t /*samples*/) const {}
+};
+struct Deliveries {
+    BenchAnalyzer& device;
+    void operator()(std::uint64_t samples) const { device.deliver(samples); }
+};
+
+// Times `run()` alone, `prepare(samplesPerRun)` before each run untimed.
+template <class Prepare, class Run>
+[[nodiscard]] BenchClock::duration timedRuns(std::uint64_t runs, std::uint64_t samplesPerRun,
+                                             Prepare& prepare, Run&& run) {
+    BenchClock::duration timed{};
+    for (std::uint64_t n = 0; n < runs; ++n) {
+        prepare(samplesPerRun);
+        const auto start = BenchClock::now();
+        run();
+        timed += BenchClock::now() - start;
+    }
+    return timed;
+}
+
+template <class Port, class Prepare>
+[[nodiscard]] double bareNsPerSample(Port& port, std::uint64_t runs, std::uint64_t samplesPerRun,
+                                     Prepare& prepare) {
     SampleCounter counter;
     PortSampler sampler(port, kBase, 1, counter);
-    const auto start = BenchClock::now();
-    for (std::uint64_t n = 0; n < samples; ++n) {
-        benchmark::DoNotOptimize(sampler.readSample());
-        sampler.releaseStrobe();
-    }
-    return std::chrono::duration<double, std::nano>(BenchClock::now() - start).count() /
-           static_cast<double>(samples);
+    const auto timed = timedRuns(runs, samplesPerRun, prepare, [&] {
+        for (std::uint64_t n = 0; n < samplesPerRun; ++n) {
+            benchmark::DoNotOptimize(sampler.readSample());
+            sampler.releaseStrobe();
+        }
+    });
+    return std::chrono::duration<double, std::nano>(timed).count() /
+           static_cast<double>(runs * samplesPerRun);
 }
 
 // One read of the capture clock, as a sampling loop makes it once per block.
@@ -89,21 +116,22 @@ template <class Port>
     return std::chrono::duration<double, std::nano>(BenchClock::now() - start).count() / kReads;
 }
 
-template <class Port>
+template <class Port, class Prepare>
 void reportPerSample(benchmark::State& state, Port& port, std::uint64_t samplesPerRun,
-                     BenchClock::duration timed) {
-    const std::uint64_t samples = samplesPerRun * static_cast<std::uint64_t>(state.iterations());
+                     BenchClock::duration timed, Prepare& prepare) {
+    const auto runs = static_cast<std::uint64_t>(state.iterations());
+    const std::uint64_t samples = samplesPerRun * runs;
     const double loopNs =
         std::chrono::duration<double, std::nano>(timed).count() / static_cast<double>(samples);
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
     state.counters["ns_per_sample"] = loopNs;
-    state.counters["overhead_ns_per_sample"] = loopNs - bareNsPerSample(port, samples);
+    state.counters["overhead_ns_per_sample"] = loopNs - bareNsPerSample(port, runs, samplesPerRun, prepare);
     state.counters["timing_ns_per_sample"] = clockReadNs() / kStampStride;
 }
 
 // `makePass(console, port)` gives the pass of one capture mode, fresh for every run.
-template <class Port, class MakePass>
-void manualLoop(benchmark::State& state, Port& port, MakePass makePass) {
+template <class Port, class MakePass, class Prepare = LinesAreThere>
+void manualLoop(benchmark::State& state, Port& port, MakePass makePass, Prepare prepare = {}) {
     const auto bench = std::make_unique<BenchConsole>();
     const auto samples = std::make_unique<SampleBuffer>();
     SampleCounter counter;
@@ -112,31 +140,37 @@ void manualLoop(benchmark::State& state, Port& port, MakePass makePass) {
     BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
     float stopIndex = 0;
-    const auto start = BenchClock::now();
+    BenchClock::duration timed{};
     for (auto _ : state) {
+        prepare(kManualRunSamples);
+        const auto start = BenchClock::now();
         auto pass = makePass(bench->console, port);
         const KeyOrSampleCount stop(bench->console, counter, kManualRunSamples);
         captureIndex = 0;
         detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass, stop, stamper);
         benchmark::DoNotOptimize(samples->slots().data());
+        timed += BenchClock::now() - start;
     }
-    reportPerSample(state, port, kManualRunSamples, BenchClock::now() - start);
+    reportPerSample(state, port, kManualRunSamples, timed, prepare);
 }
 
-template <class Port>
-void autoLoop(benchmark::State& state, Port& port) {
+template <class Port, class Prepare = LinesAreThere>
+void autoLoop(benchmark::State& state, Port& port, Prepare prepare = {}) {
     const auto samples = std::make_unique<SampleBuffer>();
     SampleCounter counter;
     benchmark::DoNotOptimize(&counter);
     PortSampler sampler(port, kBase, 1, counter);
     BlockStamper stamper(systemCaptureClock());
     float captureIndex = 0;
-    const auto start = BenchClock::now();
+    BenchClock::duration timed{};
     for (auto _ : state) {
+        prepare(kCaptureLength);
+        const auto start = BenchClock::now();
         detail::fillCapture(sampler, *samples, captureIndex, stamper);
         benchmark::DoNotOptimize(samples->slots().data());
+        timed += BenchClock::now() - start;
     }
-    reportPerSample(state, port, kCaptureLength, BenchClock::now() - start);
+    reportPerSample(state, port, kCaptureLength, timed, prepare);
 }
 
 const auto kLiveTrace = [](Console& console, PortIo&) { return detail::LiveTracePass(console); };
@@ -162,6 +196,12 @@ BENCHMARK_CAPTURE(BM_ManualSimulated, I, kLiveTrace);
 BENCHMARK_CAPTURE(BM_ManualSimulated, D, kNoDisplay);
 BENCHMARK_CAPTURE(BM_ManualSimulated, Z_delay0_step0, kDelayZero);
 
+void BM_ManualAnalyzerD(benchmark::State& state) {
+    BenchAnalyzerPort analyzer(kBase);
+    manualLoop(state, *analyzer.port, kNoDisplay, Deliveries{*analyzer.device});
+}
+BENCHMARK(BM_ManualAnalyzerD);
+
 void BM_AutoNull(benchmark::State& state) {
     NullPort port;
     autoLoop(state, port);
@@ -173,6 +213,12 @@ void BM_AutoSimulated(benchmark::State& state) {
     autoLoop(state, port);
 }
 BENCHMARK(BM_AutoSimulated);
+
+void BM_AutoAnalyzer(benchmark::State& state) {
+    BenchAnalyzerPort analyzer(kBase);
+    autoLoop(state, *analyzer.port, Deliveries{*analyzer.device});
+}
+BENCHMARK(BM_AutoAnalyzer);
 
 // What timing a capture costs besides its stamps, once per capture: the start
 // (the wall clock, the counter, the port's timebase) and the figures of a

@@ -1,13 +1,15 @@
 // The five port accesses of one sample (readSample, then releaseStrobe), in
 // ns per sample: on the simulated port with each line source, on the null
-// port (what the sampler itself costs), and on the simulated port reached
-// through the virtual interface, as a loop would pay without withConcretePort.
+// port (what the sampler itself costs), on the simulated port reached
+// through the virtual interface, as a loop would pay without withConcretePort,
+// and on a logic analyzer's ring, where a sample is taken past the registers.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "acquisition/port_sampler.h"
+#include "bench_analyzer.h"
 #include "platform/port/line_source.h"
 #include "platform/port/null_port.h"
 #include "platform/port/simulated_port.h"
@@ -48,6 +50,29 @@ void BM_PortSampleSimulatedThroughInterface(benchmark::State& state) {
     sampleLoop<PortIo>(state, port);
 }
 BENCHMARK(BM_PortSampleSimulatedThroughInterface);
+
+// An iteration is a run of samples delivered before the timer resumed.
+void BM_PortSampleAnalyzer(benchmark::State& state) {
+    constexpr std::uint64_t kRun = 1 << 16;
+    BenchAnalyzerPort analyzer(kBase);
+    SampleCounter counter;
+    PortSampler<AnalyzerPort> sampler(*analyzer.port, kBase, 1, counter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        analyzer.device->deliver(kRun);
+        state.ResumeTiming();
+        for (std::uint64_t n = 0; n < kRun; ++n) {
+            benchmark::DoNotOptimize(sampler.readSample());
+            sampler.releaseStrobe();
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(kRun) * state.iterations());
+    // Shown in seconds with a prefix: "1.7ns".
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(kRun) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PortSampleAnalyzer);
 
 }  // namespace
 }  // namespace korvalen
