@@ -31,11 +31,11 @@ CaptureTiming CaptureTimer::finish() {
         timingFigures(stamper_.stamps(), endTicks, taken, clock.nanosecondsPerTick());
     CaptureTiming timing{started_, figures.samples, figures.elapsedNs, figures.rateHz, figures.largestGapNs};
     if (const auto device = platform_.port.takeDeviceTimebase(); device && device->sampleRateHz > 0) {
-        timing.rateHz = device->sampleRateHz;
+        const double secondsPerSample = device->samplesApart / device->sampleRateHz;
+        timing.rateHz = device->sampleRateHz / device->samplesApart;
         timing.elapsedNs =
-            std::llround(static_cast<double>(timing.samples) / device->sampleRateHz * kNsPerSecond);
-        timing.largestGapNs =
-            std::llround(static_cast<double>(device->longestMissedRun) / device->sampleRateHz * kNsPerSecond);
+            std::llround(static_cast<double>(timing.samples) * secondsPerSample * kNsPerSecond);
+        timing.largestGapNs = std::llround(device->longestGapSamples / device->sampleRateHz * kNsPerSecond);
     }
     return timing;
 }

@@ -59,39 +59,49 @@ TEST(CaptureTimer, ACaptureThatFailsLeavesTheBufferWithoutTiming) {
     EXPECT_FALSE(rig.state.buffer1.timing);
 }
 
-// A port with a clock of its own, as a logic analyzer is: 2 MS/s, and 40
-// samples it delivered that the loop missed.
+// A port with a clock of its own, as a logic analyzer is: 2 MS/s, its
+// samples taken `apart` device samples apart, and 40 device samples beyond
+// that in its longest gap.
 class DeviceClockedPort final : public PortIo {
 public:
-    explicit DeviceClockedPort(PortIo& registers) : registers_(registers) {}
+    DeviceClockedPort(PortIo& registers, double apart) : registers_(registers), apart_(apart) {}
     [[nodiscard]] std::uint8_t read(std::uint16_t address) override { return registers_.read(address); }
     void write(std::uint16_t address, std::uint8_t value) override { registers_.write(address, value); }
     [[nodiscard]] std::string describe() const override { return "device-clocked test port"; }
     [[nodiscard]] std::optional<DeviceTimebase> takeDeviceTimebase() override {
         ++asked_;
-        return DeviceTimebase{2e6, asked_ == 1 ? 999u : 40u};
+        return DeviceTimebase{2e6, apart_, asked_ == 1 ? 999.0 : 40.0};
     }
 
 private:
     PortIo& registers_;
+    double apart_;
     int asked_ = 0;
 };
 
 TEST(CaptureTimer, APortWithItsOwnClockGivesTheRateAndTheGaps) {
-    CaptureRig rig;
-    DeviceClockedPort port(rig.port);
-    Platform platform{rig.console,     port, *rig.test.files, rig.test.samples, testing::kTestPortBase, 0,
-                      rig.captureClock};
-    rig.keys.afterSamples(1'000, "x").atKeyWait("\r").atKeyWait("\r");
-    captureNoDisplay(rig.state, platform);
+    struct Case {
+        double apart;  // 1: every sample taken (D); 4: a pause between two (Z)
+        double rateHz;
+        std::int64_t elapsedNs;
+    };
+    for (const Case& c : {Case{1, 2e6, 500'000}, Case{4, 5e5, 2'000'000}}) {
+        SCOPED_TRACE(c.apart);
+        CaptureRig rig;
+        DeviceClockedPort port(rig.port, c.apart);
+        Platform platform{rig.console,     port, *rig.test.files, rig.test.samples, testing::kTestPortBase, 0,
+                          rig.captureClock};
+        rig.keys.afterSamples(1'000, "x").atKeyWait("\r").atKeyWait("\r");
+        captureNoDisplay(rig.state, platform);
 
-    ASSERT_TRUE(rig.state.buffer1.timing);
-    const CaptureTiming& timing = *rig.state.buffer1.timing;
-    EXPECT_EQ(timing.samples, 1'000u);
-    EXPECT_DOUBLE_EQ(timing.rateHz, 2e6);
-    EXPECT_EQ(timing.elapsedNs, 500'000);
-    // What it missed before the capture started is not the capture's.
-    EXPECT_EQ(timing.largestGapNs, 20'000);
+        ASSERT_TRUE(rig.state.buffer1.timing);
+        const CaptureTiming& timing = *rig.state.buffer1.timing;
+        EXPECT_EQ(timing.samples, 1'000u);
+        EXPECT_EQ(timing.rateHz, c.rateHz) << "the device's rate, exactly";
+        EXPECT_EQ(timing.elapsedNs, c.elapsedNs);
+        // What it missed before the capture started is not the capture's.
+        EXPECT_EQ(timing.largestGapNs, 20'000);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace korvalen {
 namespace {
 
 using testing::HeadlessRun;
+using testing::jsonNumber;
 using testing::readCaptureLines;
 
 // A wrapped manual capture read from the stop slot round: the oldest sample
@@ -30,23 +32,29 @@ int reversedBits(int value) {
     return reversed;
 }
 
-TEST(SigrokEndToEnd, ADCaptureOfTheCounterHoldsConsecutiveValuesInEverySlot) {
+// The capture's rate is the device's own, exactly, in the dump and the
+// title; the loop keeps up with the demo, so there is no gap.
+TEST(SigrokEndToEnd, ADCaptureOfTheCounterHoldsConsecutiveValuesInEverySlotAtTheDevicesRate) {
     struct Case {
         const char* port;
         bool reversed;  // channels D7..D0: each value read back to front
+        double rateHz;
         const char* notice;
+        const char* title;
     };
     const Case cases[] = {
-        {"sigrok:demo:pattern=incremental,samplerate=1m", false,
-         "korvalen: port: using sigrok demo (Demo device): D0..D7 as bits 0..7 at 1 MHz\n"},
-        {"sigrok:demo:pattern=incremental,channels=D7-D0", true,
-         "korvalen: port: using sigrok demo (Demo device): D7 D6 D5 D4 D3 D2 D1 D0 as bits 0..7 at 200 "
-         "kHz\n"},
+        {"sigrok:demo:pattern=incremental,samplerate=200k", false, 200e3,
+         "korvalen: port: using sigrok demo (Demo device): D0..D7 as bits 0..7 at 200 kHz\n",
+         "buffer 1: 12,800 samples at 200.0 kS/s, largest gap 0 \xC2\xB5s"},
+        {"sigrok:demo:pattern=incremental,channels=D7-D0,samplerate=1m", true, 1e6,
+         "korvalen: port: using sigrok demo (Demo device): D7 D6 D5 D4 D3 D2 D1 D0 as bits 0..7 at 1 MHz\n",
+         "buffer 1: 12,800 samples at 1.00 MS/s, largest gap 0 \xC2\xB5s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
         HeadlessRun run;
-        const auto result = run.run("D{samples 30000}x{Enter}{Enter}SK{Enter}", {"--port", c.port});
+        const auto result =
+            run.run("D{samples 30000}x{Enter}{Enter}{shot captured}SK{Enter}", {"--port", c.port});
         ASSERT_EQ(result.status, 0) << result.stderrText;
         EXPECT_EQ(result.stderrText, c.notice);
         const auto file = readCaptureLines(run.dataFolder() / "K");
@@ -59,13 +67,20 @@ TEST(SigrokEndToEnd, ADCaptureOfTheCounterHoldsConsecutiveValuesInEverySlot) {
                 ADD_FAILURE() << "sample " << k << " is " << value << " after " << previous;
         }
         EXPECT_EQ(wrong, 0);
+
+        const std::string captured = run.readDump("captured.json");
+        EXPECT_EQ(jsonNumber(captured, "rate_hz"), c.rateHz) << captured;
+        EXPECT_EQ(jsonNumber(captured, "largest_gap_ns"), 0) << captured;
+        EXPECT_EQ(jsonNumber(captured, "elapsed_ns"), std::round(12800 / c.rateHz * 1e9)) << captured;
+        EXPECT_NE(captured.find(c.title), std::string::npos) << captured;
     }
 }
 
 TEST(SigrokEndToEnd, ZsSamplesLieOneTurnOfItsLoopApartOnTheDevicesClock) {
-    // A pause of 1 ms at 100 kHz: the counter moves on by some 100 a sample.
+    // A pause of 1 ms at 100 kHz: the counter moves on by some 100 a sample,
+    // and the capture's rate is the device's over that spacing.
     HeadlessRun run;
-    const auto result = run.run("Z1000{Enter}{samples 300}x{Enter}{Enter}SZ{Enter}",
+    const auto result = run.run("Z1000{Enter}{samples 300}x{Enter}{Enter}{shot captured}SZ{Enter}",
                                 {"--port", "sigrok:demo:pattern=incremental,samplerate=100k"});
     ASSERT_EQ(result.status, 0) << result.stderrText;
     const auto file = readCaptureLines(run.dataFolder() / "Z");
@@ -76,6 +91,9 @@ TEST(SigrokEndToEnd, ZsSamplesLieOneTurnOfItsLoopApartOnTheDevicesClock) {
     }
     // A busy machine may hold the loop up now and then.
     EXPECT_GT(aTurnApart, 235) << "of 294 steps";
+    const double rateHz = jsonNumber(run.readDump("captured.json"), "rate_hz");
+    EXPECT_GT(rateHz, 800);
+    EXPECT_LE(rateHz, 1000);
 }
 
 TEST(SigrokEndToEnd, AnAutomaticCaptureSavesFromAPatternThatQualifies) {

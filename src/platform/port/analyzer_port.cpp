@@ -11,13 +11,11 @@
 namespace korvalen {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 // A device delivers in bursts (a USB transfer, a timer tick of the demo), so
 // the loop is often ahead. It spins for a short while, which costs nothing
 // when the next burst is close, then sleeps in steps short enough that the
 // ring, sized for a quarter second, never fills meanwhile.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
+constexpr std::int64_t kSpinTimeNs = 50'000;
 constexpr auto kSleepStep = std::chrono::microseconds(100);
 constexpr unsigned kSpinsPerClockRead = 64;
 
@@ -40,39 +38,61 @@ void AnalyzerPort::beginCapture() {
     } else {
         // The stream went on between captures: this capture begins with the
         // oldest sample still in the ring. What the ring lost meanwhile lies
-        // before the capture, so it counts as no skip of this one.
+        // before the capture, so it is no gap of this one.
         const std::uint64_t published = ring_->published();
         if (published - next_ > ring_->capacity()) next_ = published - 1;
     }
     available_ = next_;
-    stats_ = AnalyzerCaptureStats{.firstSample = next_, .nextSample = next_};
+    restartTimebase();
     turnStarted_ = false;
     samplesOwed_ = 0;
 }
 
 void AnalyzerPort::endCapture() noexcept {
     if (ring_ == nullptr) return;
-    stats_.nextSample = next_;
     ring_ = nullptr;
     available_ = next_;
     device_->captureEnded();
-}
-
-AnalyzerCaptureStats AnalyzerPort::captureStats() const {
-    AnalyzerCaptureStats stats = stats_;
-    if (ring_ != nullptr) stats.nextSample = next_;
-    return stats;
 }
 
 std::string AnalyzerPort::describe() const {
     return device_->describe();
 }
 
+void AnalyzerPort::restartTimebase() {
+    timebaseStart_ = next_;
+    skipped_ = 0;
+    passedOver_ = 0;
+    longestStretch_ = 0;
+    stretch_ = 0;
+    stretchEnd_ = UINT64_MAX;
+}
+
+std::optional<DeviceTimebase> AnalyzerPort::takeDeviceTimebase() {
+    DeviceTimebase timebase{.sampleRateHz = static_cast<double>(device_->samplerateHz())};
+    const std::uint64_t taken = next_ - timebaseStart_ - skipped_ - passedOver_;
+    // Skips are the gaps; passing over is how far apart Z's samples lie.
+    if (taken > 0)
+        timebase.samplesApart = static_cast<double>(taken + passedOver_) / static_cast<double>(taken);
+    timebase.longestGapSamples =
+        std::max(0.0, static_cast<double>(longestStretch_ + 1) - timebase.samplesApart);
+    restartTimebase();
+    return timebase;
+}
+
+void AnalyzerPort::passOver(std::uint64_t count) {
+    // A move that starts where the last one ended, with no sample taken
+    // between (Z's pause, then an overrun), lengthens the same stretch.
+    if (next_ != stretchEnd_) stretch_ = 0;
+    stretch_ += count;
+    next_ += count;
+    stretchEnd_ = next_;
+    longestStretch_ = std::max(longestStretch_, stretch_);
+}
+
 void AnalyzerPort::skipTo(std::uint64_t sample) {
-    const std::uint64_t stretch = sample - next_;
-    stats_.skipped += stretch;
-    stats_.largestSkip = std::max(stats_.largestSkip, stretch);
-    next_ = sample;
+    skipped_ += sample - next_;
+    passOver(sample - next_);
 }
 
 void AnalyzerPort::afterPause() {
@@ -87,9 +107,8 @@ void AnalyzerPort::afterPause() {
     samplesOwed_ -= whole;
     if (whole <= 1) return;
     const auto stretch = static_cast<std::uint64_t>(whole) - 1;
-    stats_.passedOver += stretch;
-    stats_.largestPassOver = std::max(stats_.largestPassOver, stretch);
-    next_ += stretch;
+    passedOver_ += stretch;
+    passOver(stretch);
 }
 
 std::uint8_t AnalyzerPort::takeAfterOverrun() {
@@ -106,7 +125,6 @@ std::uint8_t AnalyzerPort::takeAfterOverrun() {
 }
 
 void AnalyzerPort::failStream() {
-    stats_.nextSample = next_;
     available_ = next_;
     device_->streamFailed();
     throw SystemError{errc::kDeviceIoError};
@@ -114,17 +132,23 @@ void AnalyzerPort::failStream() {
 
 void AnalyzerPort::waitForSamples() {
     if (ring_ == nullptr) throw std::logic_error("a sample was taken outside a capture");
-    const auto waitStart = SteadyClock::now();
+    const std::int64_t waitStartNs = SampleRing::nowNs();
     const std::int64_t stallLimitNs = device_->stallLimit().count();
     for (unsigned spins = 0;; ++spins) {
         const std::uint64_t published = ring_->published();
         if (published > next_) {
             if (published - next_ > ring_->capacity()) skipTo(published - 1);
             available_ = published;
-            // Z's first turn begins with the capture's first sample.
+            const std::int64_t now = SampleRing::nowNs();
             if (!turnStarted_) {
+                // Z's first turn begins with the capture's first sample.
                 turnStarted_ = true;
-                turnStartNs_ = SampleRing::nowNs();
+                turnStartNs_ = now;
+            } else {
+                // The device sampled on while this turn waited for a delivery
+                // of what it had sampled before: the wait is no part of the
+                // turn, else the next sample would lie that much further on.
+                turnStartNs_ += now - waitStartNs;
             }
             return;
         }
@@ -135,8 +159,9 @@ void AnalyzerPort::waitForSamples() {
             cpuRelax();
             continue;
         }
-        if (SampleRing::nowNs() - ring_->deliveredAtNs() > stallLimitNs) failStream();
-        if (SteadyClock::now() - waitStart > kSpinTime) std::this_thread::sleep_for(kSleepStep);
+        const std::int64_t now = SampleRing::nowNs();
+        if (now - ring_->deliveredAtNs() > stallLimitNs) failStream();
+        if (now - waitStartNs > kSpinTimeNs) std::this_thread::sleep_for(kSleepStep);
     }
 }
 

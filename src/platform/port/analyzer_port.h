@@ -7,11 +7,16 @@
 //
 // A sample is the next one the device delivered and the loop has not taken,
 // waited for when the loop is ahead of the device. A loop that falls behind by
-// more than the ring holds jumps to the newest sample; the stretch it skipped
-// is counted per capture. After a pause (Z) the port moves on by as many
-// samples as the device's clock gave while the loop was away since the last
-// pause, so that Z's samples lie as far apart as its loop takes a turn. A stream that ends unasked, or
-// delivers nothing for the device's stall limit, raises 57 (Device I/O error) mid-capture.
+// more than the ring holds jumps to the newest sample. After a pause (Z) the
+// port moves on by as many samples as the device's clock gave while the loop
+// was away since the last pause (not counting a wait for a delivery), so that
+// Z's samples lie as far apart as its loop takes a turn. A stream that ends
+// unasked, or delivers nothing for the device's stall limit, raises 57
+// (Device I/O error) mid-capture.
+//
+// The capture's timing is the device's (takeDeviceTimebase): its rate, how
+// far apart the samples taken lie on its clock, and the longest stretch that
+// the loop did not take, whether skipped or passed over.
 //
 // Taking a sample inlines into the capture loop: a compare with the end of
 // what was delivered, one load from the ring, and the overwrite check. No
@@ -19,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/port/adapter_registers.h"
@@ -27,21 +33,6 @@
 #include "platform/port/sample_ring.h"
 
 namespace korvalen {
-
-// What one capture took from the stream, in the device's sample numbers.
-struct AnalyzerCaptureStats {
-    std::uint64_t firstSample = 0;  // number of the capture's first sample
-    std::uint64_t nextSample = 0;   // number of the sample after its last one
-    // Samples lost because the loop fell more than a ring behind the device,
-    // and the longest such stretch.
-    std::uint64_t skipped = 0;
-    std::uint64_t largestSkip = 0;
-    // Samples passed over after a pause (Z), and the longest such stretch.
-    std::uint64_t passedOver = 0;
-    std::uint64_t largestPassOver = 0;
-
-    [[nodiscard]] std::uint64_t taken() const { return nextSample - firstSample - skipped - passedOver; }
-};
 
 class AnalyzerPort final : public PortIo {
 public:
@@ -68,11 +59,11 @@ public:
     void beginCapture() override;
     void endCapture() noexcept override;
     void afterPause() override;
+    [[nodiscard]] std::optional<DeviceTimebase> takeDeviceTimebase() override;
     [[nodiscard]] std::string describe() const override;
 
-    // The capture running, or the one that ended last.
-    [[nodiscard]] AnalyzerCaptureStats captureStats() const;
-    [[nodiscard]] std::uint64_t samplerateHz() const { return device_->samplerateHz(); }
+    // The device's number of the sample to be taken next (0 for a stream's first).
+    [[nodiscard]] std::uint64_t nextSampleNumber() const { return next_; }
 
 private:
     // Returns once next_ < available_; raises 57 when the stream ended or
@@ -80,6 +71,9 @@ private:
     [[gnu::noinline]] void waitForSamples();
     [[gnu::noinline]] std::uint8_t takeAfterOverrun();
     void skipTo(std::uint64_t sample);
+    // Moves on by `count` samples that the loop does not take.
+    void passOver(std::uint64_t count);
+    void restartTimebase();
     [[noreturn]] void failStream();
 
     AdapterRegisters registers_;
@@ -87,7 +81,18 @@ private:
     SampleRing* ring_ = nullptr;   // set while a capture runs
     std::uint64_t next_ = 0;       // number of the next sample to take
     std::uint64_t available_ = 0;  // the samples before this one are known delivered
-    AnalyzerCaptureStats stats_;
+
+    // Since the timebase was last taken: where the loop stood, the samples it
+    // skipped (more than a ring behind) and passed over (Z), the longest
+    // stretch of them between two samples taken, and the stretch that the
+    // latest move ended (still growing while next_ is where it ended).
+    std::uint64_t timebaseStart_ = 0;
+    std::uint64_t skipped_ = 0;
+    std::uint64_t passedOver_ = 0;
+    std::uint64_t longestStretch_ = 0;
+    std::uint64_t stretch_ = 0;
+    std::uint64_t stretchEnd_ = 0;
+
     // Z: when the loop's turn began, and the part of a sample that the turns
     // so far gave beyond whole ones. The first turn begins with the capture's
     // first sample.

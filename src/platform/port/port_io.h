@@ -11,14 +11,18 @@
 namespace korvalen {
 
 // The timebase of a port whose samples come from a device at the device's
-// own clock, such as a logic analyzer feeding a ring: the capture's rate is
-// the device's, exactly, and its gaps are the samples the capture loop missed
-// when it fell behind the ring.
+// own clock, such as a logic analyzer feeding a ring: a capture's samples lie
+// on that clock, so its rate follows from the device's, exactly, and its gaps
+// are the device's samples that the loop did not take.
 struct DeviceTimebase {
-    double sampleRateHz = 0;
-    // The longest run of the device's samples that the loop skipped since the
-    // previous call.
-    std::uint64_t longestMissedRun = 0;
+    double sampleRateHz = 0;  // the device's clock
+    // The device's samples from one sample taken to the next, on average: 1
+    // when the loop takes every sample, more when it pauses between two (Z).
+    double samplesApart = 1;
+    // The device's samples beyond that in the longest stretch between two
+    // samples taken since the previous call: the loop fell more than the
+    // ring behind, or a pause ran long.
+    double longestGapSamples = 0;
 };
 
 class PortIo {

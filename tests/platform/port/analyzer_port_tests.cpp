@@ -60,12 +60,13 @@ TEST(AnalyzerPort, TakesEverySampleOnceInOrderAcrossCaptures) {
     }
     EXPECT_EQ(rig.device->starts, 2);
     EXPECT_EQ(rig.device->capturesEnded, 2);
-    const AnalyzerCaptureStats stats = rig.port->captureStats();
-    EXPECT_EQ(stats.firstSample, 300u);
-    EXPECT_EQ(stats.nextSample, 600u);
-    EXPECT_EQ(stats.taken(), 300u);
-    EXPECT_EQ(stats.skipped, 0u);
-    EXPECT_EQ(rig.port->samplerateHz(), 1'000'000u);
+    EXPECT_EQ(rig.port->nextSampleNumber(), 600u);
+    // The second capture's timing: the device's rate, every sample taken, no gap.
+    const std::optional<DeviceTimebase> timebase = rig.port->takeDeviceTimebase();
+    ASSERT_TRUE(timebase);
+    EXPECT_EQ(timebase->sampleRateHz, 1e6);
+    EXPECT_EQ(timebase->samplesApart, 1.0);
+    EXPECT_EQ(timebase->longestGapSamples, 0.0);
 }
 
 TEST(AnalyzerPort, ItsRegistersGiveTheSamplerEachSampleAsTakenPastThem) {
@@ -95,10 +96,12 @@ TEST(AnalyzerPort, ALoopMoreThanARingBehindJumpsToTheNewestAndCountsTheSkip) {
         5000, [](std::uint64_t k) { return FakeAnalyzer::sampleOf(0, 10 + k); }, SampleRing::nowNs());
     EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 5009));
     sampler.releaseStrobe();
-    const AnalyzerCaptureStats stats = rig.port->captureStats();
-    EXPECT_EQ(stats.skipped, 5008u);
-    EXPECT_EQ(stats.largestSkip, 5008u);
-    EXPECT_EQ(stats.taken(), 2u);
+    // The skip is the capture's gap; the samples taken still lie one apart.
+    const std::optional<DeviceTimebase> timebase = rig.port->takeDeviceTimebase();
+    EXPECT_EQ(timebase->samplesApart, 1.0);
+    EXPECT_EQ(timebase->longestGapSamples, 5008.0);
+    // Taken again, it covers what came since: nothing.
+    EXPECT_EQ(rig.port->takeDeviceTimebase()->longestGapSamples, 0.0);
 }
 
 TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
@@ -112,17 +115,21 @@ TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
     rig.port->afterPause();
     (void)sampler.readSample();
     sampler.releaseStrobe();
-    const std::uint64_t second = rig.port->captureStats().nextSample - 1;
+    const std::uint64_t second = rig.port->nextSampleNumber() - 1;
     EXPECT_GE(second, 3000u);
     EXPECT_LT(second, 60'000u);  // a loaded machine may sleep long, but not a minute
-    EXPECT_EQ(rig.port->captureStats().passedOver, second - 1);
     // A short turn moves on little, and never takes a sample twice.
     rig.port->afterPause();
     (void)sampler.readSample();
-    const std::uint64_t third = rig.port->captureStats().nextSample - 1;
+    const std::uint64_t third = rig.port->nextSampleNumber() - 1;
     EXPECT_GT(third, second);
     EXPECT_LT(third, second + 1000);
-    EXPECT_EQ(rig.port->captureStats().skipped, 0u);
+    // Three samples over `third` device samples: the mean is how far apart
+    // they lie, the long first turn the gap beyond it.
+    const std::optional<DeviceTimebase> timebase = rig.port->takeDeviceTimebase();
+    const double apart = static_cast<double>(third + 1) / 3;
+    EXPECT_DOUBLE_EQ(timebase->samplesApart, apart);
+    EXPECT_DOUBLE_EQ(timebase->longestGapSamples, static_cast<double>(second) - apart);
 
     // Past what was delivered: the loop waits for the device to get there.
     Rig behind({{10, Then::kStalls}});
@@ -137,9 +144,14 @@ TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
     });
     const int sample = late.readSample();
     device.join();
-    const std::uint64_t number = behind.port->captureStats().nextSample - 1;
+    const std::uint64_t number = behind.port->nextSampleNumber() - 1;
     EXPECT_GE(number, 2000u);
     EXPECT_EQ(sample, FakeAnalyzer::sampleOf(0, number));
+    // The wait for that delivery is no part of the turn: the next sample lies
+    // a quick turn further on, not the wait's 2 ms.
+    behind.port->afterPause();
+    (void)late.readSample();
+    EXPECT_LT(behind.port->nextSampleNumber() - 1 - number, 1000u);
 }
 
 TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
@@ -157,7 +169,7 @@ TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
         EXPECT_EQ(code, errc::kDeviceIoError);
         EXPECT_EQ(taken.size(), 40u);
         EXPECT_EQ(rig.device->failures, 1);
-        EXPECT_EQ(rig.port->captureStats().taken(), 40u);
+        EXPECT_EQ(rig.counter.taken, 40u);
     }
 }
 
@@ -166,7 +178,7 @@ TEST(AnalyzerPort, ACaptureAfterAFailureStartsAFreshStreamOrRaises57) {
     EXPECT_EQ(errorCodeOf([&] { (void)capture(rig, 10); }), errc::kDeviceIoError);
     const std::vector<int> again = capture(rig, 100);
     EXPECT_EQ(again.front(), FakeAnalyzer::sampleOf(1, 0));
-    EXPECT_EQ(rig.port->captureStats().firstSample, 0u);
+    EXPECT_EQ(rig.port->nextSampleNumber(), 100u);
 
     Rig gone({{5, Then::kEnds}});
     EXPECT_EQ(errorCodeOf([&] { (void)capture(gone, 10); }), errc::kDeviceIoError);
@@ -200,13 +212,13 @@ TEST(AnalyzerPort, NeverTakesASampleThatALaterLapOverwrote) {
     for (int k = 0; k < 200'000; ++k) {
         const int sample = sampler.readSample();
         sampler.releaseStrobe();
-        const std::uint64_t number = rig.port->captureStats().nextSample - 1;
+        const std::uint64_t number = rig.port->nextSampleNumber() - 1;
         if (sample != static_cast<int>(number % 251)) ++wrong;
     }
     stop = true;
     producer.join();
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(rig.port->captureStats().skipped, 0u);
+    EXPECT_GT(rig.port->takeDeviceTimebase()->longestGapSamples, 0.0);
 }
 
 }  // namespace

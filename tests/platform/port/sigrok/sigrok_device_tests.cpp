@@ -37,7 +37,9 @@ TEST(SigrokDevice, StreamsTheDemoAtTheRateAsked) {
     EXPECT_EQ(device->describe(), "sigrok demo (Demo device): D0..D7 as bits 0..7 at 2 MHz");
     AnalyzerPort port(0x378, std::move(device));
     captureCounting(port, 50'000);
-    EXPECT_EQ(port.captureStats().skipped, 0u);
+    const std::optional<DeviceTimebase> timebase = port.takeDeviceTimebase();
+    EXPECT_EQ(timebase->sampleRateHz, 2e6);
+    EXPECT_EQ(timebase->longestGapSamples, 0.0);
 }
 
 TEST(SigrokDevice, KeepsStreamingBetweenCapturesAndStopsWhenUnused) {
@@ -58,7 +60,7 @@ TEST(SigrokDevice, ReopensAfterAFailedStream) {
     captureCounting(port, 1000);
     device.streamFailed();
     captureCounting(port, 1000);
-    EXPECT_EQ(port.captureStats().firstSample, 0u);
+    EXPECT_EQ(port.nextSampleNumber(), 1000u) << "a fresh stream";
     // The settings came back with the device.
     EXPECT_EQ(device.samplerateHz(), 1'000'000u);
 }
