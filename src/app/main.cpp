@@ -41,7 +41,7 @@ std::string readKeyScript(const Options& options) {
 // --port sigrok:? and sigrok:DRIVER:?: the devices found, on stdout.
 int listAnalyzers(const korvalen::SigrokSpec& spec) {
     std::string whyNot;
-    const korvalen::SigrokGlue* glue = korvalen::linkedSigrokGlue(whyNot);
+    const korvalen::SigrokGlue* glue = korvalen::loadSigrokGlue(whyNot);
     if (glue == nullptr) badOption("--port sigrok: not available: " + whyNot);
     const korvalen::SigrokListing listing = glue->list(spec);
     if (!listing.error.empty()) badOption("--port sigrok: " + listing.error);
@@ -115,8 +115,8 @@ int runWith(const Options& options) {
 
     korvalen::PortSelection port;
     try {
-        port = korvalen::openPort(portSpec, options.portBase, korvalen::KernelPaths{},
-                                  korvalen::linkedSigrokGlue);
+        port =
+            korvalen::openPort(portSpec, options.portBase, korvalen::KernelPaths{}, korvalen::loadSigrokGlue);
     } catch (const std::invalid_argument& error) {
         badOption(error.what());
     }

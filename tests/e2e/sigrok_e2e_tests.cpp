@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,46 @@ TEST(SigrokEndToEnd, ListsTheDevicesFoundWithTheirRatesAndSettings) {
     const auto unknown = HeadlessRun::runRaw({"--display", "headless", "--port", "sigrok:nosuch:?"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.stderrText.starts_with("korvalen: --port sigrok: libsigrok has no driver 'nosuch'"));
+}
+
+// The dynamic loader names every library it loads on stderr while
+// LD_DEBUG=files is in the environment the program starts with.
+class LoaderReport {
+public:
+    LoaderReport() { ::setenv("LD_DEBUG", "files", 1); }
+    ~LoaderReport() { ::unsetenv("LD_DEBUG"); }
+    LoaderReport(const LoaderReport&) = delete;
+    LoaderReport& operator=(const LoaderReport&) = delete;
+};
+
+bool loadedLibsigrok(const testing::RunResult& result) {
+    return result.stderrText.find("file=libsigrok.so") != std::string::npos;
+}
+
+TEST(SigrokEndToEnd, OnlyARunWithALogicAnalyzerLoadsLibsigrok) {
+    HeadlessRun run;
+    ASSERT_EQ(run.run("D{samples 2000}x{Enter}{Enter}SK{Enter}").status, 0);
+    const std::string capture = (run.dataFolder() / "K").string();
+    const std::string drive = run.dataFolder().parent_path().parent_path().string();
+    struct Case {
+        std::vector<std::string> arguments;
+        bool loads;
+    };
+    const Case cases[] = {
+        {{"--display", "headless", "--drive-c", drive, "--port", "sim:demo", "--keys", "D{samples 1000}x"},
+         false},
+        {{"info", capture}, false},
+        {{"export", "--format", "vcd", "--output-dir", drive, capture}, false},
+        {{"--display", "headless", "--drive-c", drive, "--port", "sigrok:demo", "--keys", "D{samples 1000}x"},
+         true},
+    };
+    const LoaderReport report;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        const auto result = HeadlessRun::runRaw(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(loadedLibsigrok(result), c.loads);
+    }
 }
 
 }  // namespace

@@ -14,4 +14,5 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expect_layout "$scratch/root$prefix" "$source/data/installed_files.txt"
 expect_installed_program_works "$scratch/root$prefix/bin/korvalen" "$build/src/korvalen" "$version" "$scratch"
+expect_sigrok_module_found "$scratch/root$prefix/bin/korvalen"
 expect_window_module_found "$scratch/root$prefix/bin/korvalen"

@@ -49,3 +49,12 @@ expect_window_module_found() {
   said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>&1 </dev/null) && fail "$1 opened a window without a display"
   grep -q 'no display' <<<"$said" || fail "$1 did not reach the display: $said"
 }
+
+# expect_sigrok_module_found INSTALLED_BINARY: the installed program loads its
+# libsigrok module and captures from libsigrok's demo driver.
+expect_sigrok_module_found() {
+  local said
+  said=$("$1" --display headless --port sigrok:demo --keys Q 2>&1 </dev/null) ||
+    fail "$1 could not use its libsigrok module: $said"
+  grep -q 'using sigrok demo' <<<"$said" || fail "$1 did not open the demo analyzer: $said"
+}

@@ -14,9 +14,10 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log
 package="$scratch/out/korvalen_${version}_$(dpkg --print-architecture).deb"
 [[ -f "$package" ]] || fail "no $(basename "$package"); cpack wrote: $(ls "$scratch/out")"
 
-# Found by dpkg-shlibdeps: the C library and SDL at least, with versions.
+# Found by dpkg-shlibdeps: the C library, SDL and libsigrok at least (the
+# last two from the modules), with versions.
 depends=$(dpkg-deb --field "$package" Depends)
-for library in libc6 libsdl2-2.0-0; do
+for library in libc6 libsdl2-2.0-0 libsigrok4; do
   grep -Eq "(^|, )$library \(>= " <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -28,4 +29,5 @@ while read -r module; do
     fail "the package lacks the module $(basename "$module")"
 done < <(find "$build/src" -maxdepth 1 -name '*.so')
 expect_installed_program_works "$scratch/root/usr/bin/korvalen" "$build/src/korvalen" "$version" "$scratch"
+expect_sigrok_module_found "$scratch/root/usr/bin/korvalen"
 expect_window_module_found "$scratch/root/usr/bin/korvalen"

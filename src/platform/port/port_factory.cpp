@@ -182,9 +182,13 @@ PortSpec parsePortSpec(std::string_view whole) {
         }
         return spec;
     }
-    throw std::invalid_argument(
-        context +
-        "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or sigrok[:DRIVER[:KEY=VALUE,...]]");
+    throw std::invalid_argument(context +
+                                "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or "
+                                "sigrok[:DRIVER[:KEY=VALUE,...]]");
+}
+
+PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption) {
+    return openPort(parsePortSpec(spec), portBaseOption, KernelPaths{}, loadSigrokGlue);
 }
 
 PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,

@@ -58,7 +58,9 @@ struct PortSelection {
 // capture that cannot be replayed, or a logic analyzer that cannot be opened
 // as asked throws std::invalid_argument; a port backend asked for by name
 // that cannot be opened throws std::runtime_error with the reason. `sigrok`
-// gives the libsigrok glue when a logic analyzer is asked for or looked for.
+// gives the libsigrok glue when a logic analyzer is asked for or looked for;
+// the first form takes the program's own (its module, loaded then).
+[[nodiscard]] PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption);
 [[nodiscard]] PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
                                      const KernelPaths& paths, SigrokProvider sigrok);
 

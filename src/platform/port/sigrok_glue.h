@@ -34,7 +34,14 @@ struct SigrokGlue {
 // Gives the glue, or nullptr with the reason in `whyNot`.
 using SigrokProvider = const SigrokGlue* (*)(std::string& whyNot);
 
-// The glue built into this program (or the reason it was built without).
-[[nodiscard]] const SigrokGlue* linkedSigrokGlue(std::string& whyNot);
+// The module that holds the glue, and its entry, a SigrokGlueEntry.
+inline constexpr const char* kSigrokModule = "korvalen-sigrok";
+inline constexpr const char* kSigrokGlueEntry = "korvalen_sigrok_glue";
+using SigrokGlueEntry = const SigrokGlue*();
+
+// The program's provider: the glue from its module, loaded the first time it
+// is asked for; nullptr with the reason when this KORVALEN was built without
+// libsigrok or the module cannot be loaded.
+[[nodiscard]] const SigrokGlue* loadSigrokGlue(std::string& whyNot);
 
 }  // namespace korvalen

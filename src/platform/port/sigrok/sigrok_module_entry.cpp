@@ -1,9 +1,12 @@
-// The glue's entry: what the rest of the program calls (sigrok_glue.h).
+// The entry of the module korvalen-sigrok: what the rest of the program
+// calls (sigrok_glue.h), each failure to open or list turned into its line.
 
-#include "platform/port/sigrok_glue.h"
+#include <type_traits>
 
+#include "platform/modules/module_loader.h"
 #include "platform/port/sigrok/sigrok_device.h"
 #include "platform/port/sigrok/sigrok_listing.h"
+#include "platform/port/sigrok_glue.h"
 
 namespace korvalen {
 namespace {
@@ -28,8 +31,9 @@ constexpr SigrokGlue kGlue{openDevice, listDevices};
 
 }  // namespace
 
-const SigrokGlue* linkedSigrokGlue(std::string& /*whyNot*/) {
-    return &kGlue;
-}
-
 }  // namespace korvalen
+
+KORVALEN_MODULE_EXPORT const korvalen::SigrokGlue* korvalen_sigrok_glue() {
+    static_assert(std::is_same_v<decltype(korvalen_sigrok_glue), korvalen::SigrokGlueEntry>);
+    return &korvalen::kGlue;
+}
