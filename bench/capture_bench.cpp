@@ -6,11 +6,12 @@
 // sampler loop, the five port accesses of a sample alone, run for as many samples, and what its timing costs:
 // the capture clock read once per block of 128 samples, shared out over the block (timing_ns_per_sample).
 //
-// The manual loops stop on the real keyboard poll, with nothing waiting,
+// The manual loops of the menu stop on the real keyboard poll, with nothing waiting,
 // joined by a look at the program's own sample counter: the poll is the
 // loop's own cost, and the compare is the only work here that a capture does
 // not do (a countdown of its own would be one more value the loop carries,
-// which the compiler may keep in memory).
+// which the compiler may keep in memory). BM_UnattendedNull is D with the
+// stop of `korvalen capture` instead: the sample count and its checkpoints.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "acquisition/capture_progress.h"
 #include "acquisition/capture_timer.h"
 #include "acquisition/detail/auto_sampling_loop.h"
+#include "acquisition/detail/counted_stop.h"
 #include "acquisition/detail/manual_sampling_loop.h"
 #include "acquisition/port_sampler.h"
 #include "acquisition/step_delay.h"
@@ -129,9 +132,21 @@ void reportPerSample(benchmark::State& state, Port& port, std::uint64_t samplesP
     state.counters["timing_ns_per_sample"] = clockReadNs() / kStampStride;
 }
 
-// `makePass(console, port)` gives the pass of one capture mode, fresh for every run.
-template <class Port, class MakePass, class Prepare = LinesAreThere>
-void manualLoop(benchmark::State& state, Port& port, MakePass makePass, Prepare prepare = {}) {
+// The stop of the menu's captures: a key, or here the end of the run.
+const auto kKeyStop = [](Console& console, const SampleCounter& counter) {
+    return KeyOrSampleCount(console, counter, kManualRunSamples);
+};
+// The stop of `korvalen capture`: the sample count with its checkpoints.
+const auto kCountedStop = [](Console& console, const SampleCounter& counter) {
+    return detail::CountedStop(counter, kManualRunSamples, console.keyboard(), systemCaptureClock(),
+                               noProgress());
+};
+
+// `makePass(console, port)` gives the pass of one capture mode, and
+// `makeStop(console, counter)` its stop, fresh for every run.
+template <class Port, class MakePass, class Prepare = LinesAreThere, class MakeStop = decltype(kKeyStop)>
+void manualLoop(benchmark::State& state, Port& port, MakePass makePass, Prepare prepare = {},
+                MakeStop makeStop = kKeyStop) {
     const auto bench = std::make_unique<BenchConsole>();
     const auto samples = std::make_unique<SampleBuffer>();
     SampleCounter counter;
@@ -145,7 +160,7 @@ void manualLoop(benchmark::State& state, Port& port, MakePass makePass, Prepare 
         prepare(kManualRunSamples);
         const auto start = BenchClock::now();
         auto pass = makePass(bench->console, port);
-        const KeyOrSampleCount stop(bench->console, counter, kManualRunSamples);
+        auto stop = makeStop(bench->console, counter);
         captureIndex = 0;
         detail::sampleRing(sampler, *samples, captureIndex, stopIndex, pass, stop, stamper);
         benchmark::DoNotOptimize(samples->slots().data());
@@ -201,6 +216,13 @@ void BM_ManualAnalyzerD(benchmark::State& state) {
     manualLoop(state, *analyzer.port, kNoDisplay, Deliveries{*analyzer.device});
 }
 BENCHMARK(BM_ManualAnalyzerD);
+
+// D as `korvalen capture` runs it, beside BM_ManualNull/D.
+void BM_UnattendedNull(benchmark::State& state) {
+    NullPort port;
+    manualLoop(state, port, kNoDisplay, LinesAreThere{}, kCountedStop);
+}
+BENCHMARK(BM_UnattendedNull);
 
 void BM_AutoNull(benchmark::State& state) {
     NullPort port;

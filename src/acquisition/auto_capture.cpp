@@ -1,5 +1,6 @@
 #include "acquisition/auto_capture.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,6 @@ constexpr std::string_view kAutoFilePrefix = "C:\\TI\\DTA\\AUTO.";
 constexpr int kSaveChannel = 1;
 // Letters of the file extensions, as character codes: AUTO.A .. AUTO.Z.
 constexpr float kFirstFileLetter = 65;
-constexpr float kLastFileLetter = 90;
 // The six slots 12794..12799 that mark the end of an automatic capture.
 constexpr float kFirstMarkerSlot = 12794;
 constexpr float kMarkerEnd = kCaptureLength;
@@ -66,9 +66,16 @@ enum class CheckResult {
 }  // namespace
 
 void autoCapture(ProgramState& state, Platform& platform) {
+    autoCapture(state, platform, AutoCaptureRun{});
+}
+
+void autoCapture(ProgramState& state, Platform& platform, const AutoCaptureRun& run) {
     Console& console = platform.console;
     BufferRecord& record = state.buffer1;
     float fileLetter = kFirstFileLetter;
+    // Never past Z, whatever the caller asks: a letter beyond it names no AUTO file.
+    const float lastFileLetter =
+        kFirstFileLetter + static_cast<float>(std::clamp(run.files, 1, kAutoFileCount) - 1);
     // The only clear: later cycles print below the earlier ones and the console scrolls.
     console.clearScreen();
     // The cycles follow each other without a pause, so the whole run is one capture to the scheduler.
@@ -88,17 +95,22 @@ void autoCapture(ProgramState& state, Platform& platform) {
 
         const CheckResult result = checkBlocks(state, console);
         if (result == CheckResult::kKeyPressed) return;
-        if (result == CheckResult::kNoBlock) continue;
+        if (result == CheckResult::kNoBlock) {
+            run.progress.autoCycleChecked({});
+            continue;
+        }
 
         console.printLine();
         console.printLine(kSaving);
         const std::string fileName = autoFileName(fileLetter);
         writeCaptureFile(platform.files, kSaveChannel, fileName, record);
-        announceBuffer(state, console, 1, " saved as " + fileName.substr(kDataDirectory.size()));
+        const std::string shownName = fileName.substr(kDataDirectory.size());
+        announceBuffer(state, console, 1, " saved as " + shownName);
+        run.progress.autoCycleChecked(shownName);
         fileLetter += 1;
-        // After the 26th file the keyboard is not polled: a waiting key is
+        // After the last file the keyboard is not polled: a waiting key is
         // left for the main menu, which reads it as a command.
-        if (fileLetter > kLastFileLetter) return;
+        if (fileLetter > lastFileLetter) return;
         if (!console.pollKey().empty()) return;
     }
 }

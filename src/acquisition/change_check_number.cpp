@@ -21,8 +21,11 @@ void changeCheckNumber(ProgramState& state, Platform& platform) {
     console.printLine();
     console.printLine();
     console.printLine();
-    state.checkNumber = console.promptSingle(kCheckNumberPrompt, true);
-    if (state.checkNumber == 0) state.checkNumber = kDefaultCheckNumber;
+    state.checkNumber = checkNumberFrom(console.promptSingle(kCheckNumberPrompt, true));
+}
+
+float checkNumberFrom(float answer) {
+    return answer == 0 ? kDefaultCheckNumber : answer;
 }
 
 }  // namespace korvalen

@@ -15,8 +15,7 @@ constexpr float kLowestMarkerEnd = 4;
 constexpr int kManualMarkers = 5;
 }  // namespace
 
-void labelCapture(ProgramState& state, Console& console, bool dateFirst) {
-    BufferRecord& record = state.buffer1;
+void markCapture(BufferRecord& record, Console& console, bool dateFirst) {
     // Two separate clock readings in a mode-dependent order: a capture
     // labelled across midnight pairs the two days differently in I and in D/Z.
     if (dateFirst) {
@@ -32,7 +31,11 @@ void labelCapture(ProgramState& state, Console& console, bool dateFirst) {
     for (int marker = 0; marker < kManualMarkers; ++marker) {
         record.samples.at(markerPosition - static_cast<float>(marker)) = kMarkerValue;
     }
+}
 
+void labelCapture(ProgramState& state, Console& console, bool dateFirst) {
+    BufferRecord& record = state.buffer1;
+    markCapture(record, console, dateFirst);
     record.callsign.clear();
     record.comments.clear();
     console.clearScreen();

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "acquisition/auto_capture.h"
 #include "acquisition/block_score.h"
+#include "acquisition/capture_progress.h"
 #include "acquisition/capture_rig.h"
 #include "datafiles/capture_file.h"
 #include "platform/errors.h"
@@ -171,6 +174,26 @@ TEST(AutoCapture, EveryRunNamesItsFilesFromAutoAAgain) {
     EXPECT_TRUE(readAutoFile(rig, 'A').samples == expectedAutoSamples(4 * kCapture));
     EXPECT_TRUE(readAutoFile(rig, 'B').samples == expectedAutoSamples(1 * kCapture));
     EXPECT_TRUE(readAutoFile(rig, 'C').samples == expectedAutoSamples(2 * kCapture));
+}
+
+// Every other capture qualifies; the run ends after its file limit without a key.
+TEST(AutoCapture, ARunWithAFileLimitEndsAfterItsLastFileAndTellsEachCycle) {
+    class Cycles final : public CaptureProgress {
+    public:
+        void autoCycleChecked(std::string_view savedAs) override { told.emplace_back(savedAs); }
+        std::vector<std::string> told;
+    };
+    // Block 1 of the even captures is all 125 (score 0); the odd ones are 0 (score 16000).
+    CaptureRig rig([](std::uint64_t n) { return std::uint8_t((n / kCapture) % 2 == 0 ? 125 : 0); });
+    Cycles cycles;
+    autoCapture(rig.state, rig.platform, AutoCaptureRun{3, cycles});
+
+    EXPECT_EQ(dataFiles(rig), autoFiles('C'));
+    EXPECT_EQ(rig.samplesTaken(), 5 * kCapture);
+    EXPECT_EQ(cycles.told, (std::vector<std::string>{"AUTO.A", "", "AUTO.B", "", "AUTO.C"}));
+    // A poll per block checked (1 for a qualifying capture, 20 for another) and one
+    // after each save but the last, which leaves the keyboard alone as the 26th does.
+    EXPECT_EQ(rig.keys.emptyPolls(), (1 + 1) + 20 + (1 + 1) + 20 + 1);
 }
 
 TEST(AutoCapture, AFailedSaveEndsTheCommandWithItsError) {

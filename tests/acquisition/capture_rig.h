@@ -4,6 +4,7 @@
 // advance between readings, the ProgramState as start-up leaves it, and keys
 // released when the capture reaches a given sample or a key wait.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/port/line_source.h"
 #include "platform/port/simulated_port.h"
 #include "platform/timing/capture_clock.h"
+#include "shell/buffer_record.h"
 #include "shell/program_state.h"
 #include "support/test_platform.h"
 
@@ -131,6 +133,18 @@ private:
     std::size_t next_ = 0;
     int emptyPolls_ = 0;
 };
+
+// The ring after `taken` ramp samples: each slot holds the last sample that
+// went into it, and five markers end at the stop position, at slot 4 at least.
+[[nodiscard]] inline SampleBuffer expectedRing(std::uint64_t taken) {
+    SampleBuffer expected;
+    const std::uint64_t first = taken > kCaptureLength ? taken - kCaptureLength : 0;
+    for (std::uint64_t n = first; n < taken; ++n)
+        expected[static_cast<int>(n % kCaptureLength)] = rampSample(n);
+    const int markerEnd = std::max(4, static_cast<int>(taken % kCaptureLength));
+    for (int slot = markerEnd - 4; slot <= markerEnd; ++slot) expected[slot] = kMarkerValue;
+    return expected;
+}
 
 inline constexpr std::uint16_t kTestPortBase = 0x378;
 inline constexpr LocalTime kCaptureTime{1990, 7, 4, 13, 45, 30, 0};

@@ -14,6 +14,7 @@ namespace korvalen {
 namespace {
 
 using testing::CaptureRig;
+using testing::expectedRing;
 using testing::rampSample;
 using testing::trimmedRow;
 
@@ -45,18 +46,6 @@ void answerDelayPrompt(Mode mode, CaptureRig& rig, std::string_view answer = "0\
 // Empty answers to CALLSIGN and FREQUENCY AND COMMENTS.
 void answerLabelPrompts(CaptureRig& rig, std::string_view callsign = "\r", std::string_view comments = "\r") {
     rig.keys.atKeyWait(callsign).atKeyWait(comments);
-}
-
-// The ring after `taken` ramp samples: each slot holds the last sample that
-// went into it, and five markers end at the stop position, at slot 4 at least.
-SampleBuffer expectedRing(std::uint64_t taken) {
-    SampleBuffer expected;
-    const std::uint64_t first = taken > kCaptureLength ? taken - kCaptureLength : 0;
-    for (std::uint64_t n = first; n < taken; ++n)
-        expected[static_cast<int>(n % kCaptureLength)] = rampSample(n);
-    const int markerEnd = std::max(4, static_cast<int>(taken % kCaptureLength));
-    for (int slot = markerEnd - 4; slot <= markerEnd; ++slot) expected[slot] = kMarkerValue;
-    return expected;
 }
 
 TEST(ManualCapture, StopsAtTheKeyAndMarksTheStopPosition) {

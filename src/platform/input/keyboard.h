@@ -78,6 +78,12 @@ public:
     [[nodiscard]] Key wait();
     // Raises BreakSignal/ProgramEnd if one is pending, without touching the keys.
     void checkInterrupts();
+    // Whether the program has been asked to end (the window closed, an ending
+    // signal), without raising: for a capture that stops at that moment as it
+    // would at a key, and is then kept.
+    [[nodiscard]] bool endRequested() const {
+        return (published_.load(std::memory_order_relaxed) & kCloseBit) != 0;
+    }
     // Empties the queue (the break handling does this).
     void discardAll();
 
