@@ -1,22 +1,17 @@
 #include "export/export_command.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "datafiles/capture_file.h"
-#include "export/csv_writer.h"
 #include "export/export_error.h"
 #include "export/export_plan.h"
+#include "export/exported_bytes.h"
 #include "export/ordered_capture.h"
 #include "export/output_file.h"
-#include "export/png_writer.h"
-#include "export/sigrok_session_writer.h"
 #include "export/subcommand_report.h"
-#include "export/vcd_writer.h"
 #include "platform/errors.h"
 #include "shell/buffer_record.h"
 
@@ -32,10 +27,7 @@ namespace {
 [[nodiscard]] std::uint64_t timeAxisRateHz(const ExportOptions& options, const BufferRecord& record,
                                            const std::filesystem::path& input) {
     if (options.sampleRateHz) return *options.sampleRateHz;
-    if (record.timing) {
-        return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::llround(record.timing->rateHz)), 1,
-                                         kMaxSampleRateHz);
-    }
+    if (const std::optional<std::uint64_t> recorded = recordedRateHz(record)) return *recorded;
     if (hasTimeAxis(options.format)) {
         reportProblem(input.string() + ": no timing recorded beside it; the time axis takes " +
                       std::to_string(kDefaultSampleRateHz) + " samples per second (--rate gives another)");
@@ -45,17 +37,7 @@ namespace {
 
 [[nodiscard]] std::string exportedBytes(const OrderedCapture& capture, const ExportOptions& options,
                                         std::uint64_t rateHz) {
-    switch (options.format) {
-        case ExportFormat::kVcd:
-            return vcdFile(capture, rateHz, options.vcdVector.value_or(VcdVector::kLeftOut));
-        case ExportFormat::kSigrokSession:
-            return sigrokSessionFile(capture, rateHz);
-        case ExportFormat::kCsv:
-            return csvFile(capture);
-        case ExportFormat::kPng:
-            return pngFile(capture);
-    }
-    throw ExportError("unknown format");
+    return exportedBytes(capture, options.format, options.vcdVector.value_or(VcdVector::kLeftOut), rateHz);
 }
 
 // Outputs are told apart by their absolute, normalised path.

@@ -50,7 +50,19 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
+void checkReplaceable(const std::filesystem::path& target) {
+    // A rename would put a plain file in the place of a device or a pipe
+    // (as root, of /dev/null itself), and a folder takes no file.
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(target, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw ExportError("cannot write " + target.string() +
+                          ": it is not a plain file, and is left as it is");
+    }
+}
+
 void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
+    checkReplaceable(target);
     std::filesystem::path temporary;
     File file = createTemporary(target, temporary);
     std::error_code error;

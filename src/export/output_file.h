@@ -9,7 +9,11 @@
 
 namespace korvalen {
 
-// Raises ExportError naming the target when it cannot be written.
+// Raises ExportError for a target that is there but is no plain file (a
+// device, a pipe, a folder), which a rename must not replace.
+void checkReplaceable(const std::filesystem::path& target);
+
+// Raises ExportError naming the target when it cannot be written, and as checkReplaceable does.
 void replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
 // Raises ExportError when standard output does not take the bytes.

@@ -54,5 +54,11 @@ TEST(OutputFile, AFailureNamesTheTargetAndLeavesTheFolderAsItWas) {
     }
 }
 
+TEST(OutputFile, ADeviceIsNeverReplaced) {
+    // As root the rename would succeed and leave a plain file where the device was.
+    EXPECT_THROW(replaceFile("/dev/null", "bytes"), ExportError);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 }  // namespace
 }  // namespace korvalen
