@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "app/capture_command_line.h"
 #include "export/export_format.h"
 #include "platform/port/port_address.h"
 
@@ -31,19 +32,44 @@ void refuseHeadlessOnlyOptionsInAWindow(const std::string& display,
     }
 }
 
-void settleMenuProgramOptions(const std::string& display, const std::string& portBase,
-                              const std::string& clock, Options& options) {
-    options.display = display == "headless" ? Options::Display::kHeadless : Options::Display::kWindow;
-    if (!portBase.empty()) {
+// The text of the options that are settled after parsing.
+struct PlatformOptionTexts {
+    std::string portBase;
+    std::string clock;
+};
+
+// The options of the machine a capture runs on, as the menu program and
+// `korvalen capture` both take them.
+void addPlatformOptions(CLI::App& app, PlatformOptions& options, PlatformOptionTexts& texts) {
+    app.add_option("--drive-c", options.driveC,
+                   "host folder that stands for drive C: (default: $XDG_DATA_HOME/korvalen/drive_c)");
+    app.add_option("--port", options.port,
+                   "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE][@RATE] (RATE such as 150k or 1M) | "
+                   "sigrok[:DRIVER[:KEY=VALUE,...]]; sigrok:? lists the logic analyzers found")
+        ->default_str("auto");
+    app.add_option("--port-base", texts.portBase,
+                   "stands in for the firmware's record of the first parallel port");
+    app.add_option("--printer", options.printer, "device or file that the printer device writes to");
+    app.add_option("--clock", texts.clock, "a fixed clock: YYYY-MM-DDTHH:MM:SS[.ff]");
+    app.add_option("--delay-step-ns", options.delayStepNs,
+                   "real-time length of one step of the Z delay, in ns (default 1000)")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
+    app.add_flag("--realtime", options.realtime,
+                 "real-time scheduling (SCHED_FIFO), locked memory and a CPU of its own while capturing");
+}
+
+void settlePlatformOptions(const PlatformOptionTexts& texts, PlatformOptions& options) {
+    if (!texts.portBase.empty()) {
         try {
-            options.portBase = parsePortAddress(portBase);
+            options.portBase = parsePortAddress(texts.portBase);
         } catch (const std::invalid_argument& error) {
             throw BadOptions(std::string("--port-base: ") + error.what());
         }
     }
-    if (!clock.empty()) {
+    if (!texts.clock.empty()) {
         LocalTime time;
-        if (!parseClockSetting(clock, time)) throw BadOptions("--clock: expected YYYY-MM-DDTHH:MM:SS[.ff]");
+        if (!parseClockSetting(texts.clock, time))
+            throw BadOptions("--clock: expected YYYY-MM-DDTHH:MM:SS[.ff]");
         options.clock = time;
     }
 }
@@ -64,27 +90,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
     std::string display = "window";
     app.add_option("--display", display, "window or headless")->check(CLI::IsMember({"window", "headless"}));
-    app.add_option("--drive-c", options.driveC,
-                   "host folder that stands for drive C: (default: $XDG_DATA_HOME/korvalen/drive_c)");
-    app.add_option("--port", options.port,
-                   "auto | direct[:ADDR] | ppdev[:DEVICE] | sim[:SOURCE][@RATE] (RATE such as 150k or 1M) | "
-                   "sigrok[:DRIVER[:KEY=VALUE,...]]; sigrok:? lists the logic analyzers found")
-        ->default_str("auto");
-    std::string portBase;
-    app.add_option("--port-base", portBase, "stands in for the firmware's record of the first parallel port");
-    app.add_option("--printer", options.printer, "device or file that the printer device writes to");
-    std::string clock;
-    app.add_option("--clock", clock, "a fixed clock: YYYY-MM-DDTHH:MM:SS[.ff]");
+    PlatformOptionTexts platformTexts;
+    addPlatformOptions(app, options, platformTexts);
     auto* keys = app.add_option("--keys", options.keys, "headless: the key script");
     auto* keysFile =
         app.add_option("--keys-file", options.keysFile, "headless: a file holding the key script")
             ->excludes(keys);
     auto* dump = app.add_option("--dump", options.dumpFolder, "headless: where screen dumps go");
-    app.add_option("--delay-step-ns", options.delayStepNs,
-                   "real-time length of one step of the Z delay, in ns (default 1000)")
-        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1'000'000'000}));
-    app.add_flag("--realtime", options.realtime,
-                 "real-time scheduling (SCHED_FIFO), locked memory and a CPU of its own while capturing");
 
     ExportOptions& exportOptions = result.exportOptions;
     std::string exportFormat;
@@ -124,6 +136,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     infoCommand->add_flag("--json", infoOptions.json, "one JSON array for scripts");
     infoCommand->add_option("files", infoOptions.files, "FILE...")->required()->type_name("");
 
+    // The capture's machine options are the menu program's, given after `capture`.
+    PlatformOptionTexts captureTexts;
+    CaptureCommandLine captureCommand(app, result.captureOptions);
+    addPlatformOptions(captureCommand.command(), options, captureTexts);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& printedAndDone) {
@@ -150,8 +167,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.command = CommandLine::Command::kInfo;
         return result;
     }
+    if (captureCommand.command()) {
+        result.command = CommandLine::Command::kCapture;
+        captureCommand.settle();
+        settlePlatformOptions(captureTexts, options);
+        return result;
+    }
     refuseHeadlessOnlyOptionsInAWindow(display, {keys, keysFile, dump});
-    settleMenuProgramOptions(display, portBase, clock, options);
+    options.display = display == "headless" ? Options::Display::kHeadless : Options::Display::kWindow;
+    settlePlatformOptions(platformTexts, options);
     return result;
 }
 

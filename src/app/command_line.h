@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "export/capture_options.h"
 #include "export/export_options.h"
 #include "export/info_command.h"
 
@@ -22,12 +23,14 @@ struct CommandLine {
         kMenuProgram,  // the menu program in a window or headless
         kExport,       // korvalen export
         kInfo,         // korvalen info
+        kCapture,      // korvalen capture: its machine in `options`, the rest in `captureOptions`
         kPrinted,      // --help or --version: `printed` holds the text for stdout
     };
     Command command = Command::kMenuProgram;
     Options options;
     ExportOptions exportOptions;
     InfoOptions infoOptions;
+    CaptureOptions captureOptions;
     std::string printed;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,65 @@ TEST(CommandLine, VcdHoldsTheWiresOnlyUnlessTheVectorIsAskedFor) {
     }
 }
 
+TEST(CommandLine, CaptureTakesItsOwnOptionsAndThoseOfTheMachineAfterIt) {
+    const CommandLine line = parse({"capture",
+                                    "--mode",
+                                    "z",
+                                    "--delay",
+                                    "-3",
+                                    "--samples",
+                                    "20000",
+                                    "--callsign",
+                                    "W1AW",
+                                    "--comments",
+                                    "7.040 MHZ",
+                                    "--output",
+                                    "RUN1",
+                                    "--format",
+                                    "vcd",
+                                    "--quiet",
+                                    "--port",
+                                    "sim:ramp",
+                                    "--port-base",
+                                    "0x278",
+                                    "--clock",
+                                    "2026-12-20T09:30:15",
+                                    "--drive-c",
+                                    "/tmp",
+                                    "--printer",
+                                    "/tmp/printed",
+                                    "--delay-step-ns",
+                                    "5",
+                                    "--realtime"});
+    ASSERT_EQ(line.command, CommandLine::Command::kCapture);
+    const CaptureOptions& capture = line.captureOptions;
+    EXPECT_EQ(capture.mode, CaptureMode::kDelay);
+    EXPECT_EQ(capture.delay, std::int16_t{-3});
+    EXPECT_EQ(capture.samples, 20'000u);
+    EXPECT_EQ(capture.callsign, "W1AW");
+    EXPECT_EQ(capture.comments, "7.040 MHZ");
+    EXPECT_EQ(capture.outputName, "RUN1");
+    EXPECT_EQ(capture.format, ExportFormat::kVcd);
+    EXPECT_TRUE(capture.quiet);
+    EXPECT_EQ(line.options.port, "sim:ramp");
+    EXPECT_EQ(line.options.portBase, std::uint16_t{0x278});
+    EXPECT_TRUE(line.options.clock.has_value());
+    EXPECT_EQ(line.options.driveC, std::filesystem::path("/tmp"));
+    EXPECT_EQ(line.options.printer, std::filesystem::path("/tmp/printed"));
+    EXPECT_EQ(line.options.delayStepNs, 5);
+    EXPECT_TRUE(line.options.realtime);
+
+    // Left to their defaults: D, and the capture file itself.
+    const CommandLine plain = parse({"capture", "--format", "capture", "--output-file", "-"});
+    EXPECT_EQ(plain.captureOptions.mode, CaptureMode::kNoDisplay);
+    EXPECT_FALSE(plain.captureOptions.samples);
+    EXPECT_FALSE(plain.captureOptions.format);
+    EXPECT_EQ(plain.captureOptions.outputFile, std::filesystem::path("-"));
+    const CommandLine automatic = parse({"capture", "--mode", "a", "--check", "-5", "--files", "3"});
+    EXPECT_EQ(automatic.captureOptions.checkNumber, -5.0f);
+    EXPECT_EQ(automatic.captureOptions.files, 3);
+}
+
 TEST(CommandLine, HelpAndVersionAreTextForStdout) {
     const CommandLine version = parse({"--version"});
     ASSERT_EQ(version.command, CommandLine::Command::kPrinted);
@@ -88,6 +148,21 @@ TEST(CommandLine, RefusesWhatCannotWork) {
         {"export", "--format", "vcd", "--vector", "--no-vector", "A.TXT"},
         {"info"},
         {"info", "--csv", "A.TXT"},
+        {"capture"},
+        {"capture", "--mode", "b", "--output", "X"},
+        {"capture", "--samples", "0", "--output", "X"},
+        {"capture", "--output", "X", "--output-file", "x"},
+        {"capture", "--output", "X", "--display", "headless"},
+        {"capture", "--output", "X", "--files", "3"},
+        {"capture", "--output", "X", "--delay", "5"},
+        {"capture", "--mode", "z", "--delay", "32768", "--output", "X"},
+        {"capture", "--output", "X", "--callsign", "TAB\tIN"},
+        {"capture", "--output-file", "-", "--format", "png"},
+        {"capture", "--mode", "a", "--output", "X"},
+        {"capture", "--mode", "a", "--samples", "100"},
+        {"capture", "--mode", "a", "--format", "vcd"},
+        {"capture", "--mode", "a", "--files", "27"},
+        {"capture", "--mode", "a", "--check", "inf"},
     };
     for (const auto& words : cases) {
         std::string joined;

@@ -17,14 +17,15 @@ expect_layout() {
   fi
 }
 
-# A D capture of 20,000 ramp samples saved as RUN1, headless, by BINARY into DRIVE.
+# A D capture of 20,000 ramp samples saved as RUN1 with its timing, by BINARY into DRIVE.
 capture_with() {
   local binary=$1 drive=$2
   mkdir -p "$drive/TI/DTA"
-  "$binary" --display headless --port sim:ramp --clock 2026-12-20T09:30:15 --drive-c "$drive" \
-    --keys 'D{samples 20000}x{Enter}{Enter}SRUN1{Enter}Q' </dev/null ||
-    fail "$binary: the headless capture failed"
-  [[ -f "$drive/TI/DTA/RUN1" ]] || fail "$binary: the capture was not saved"
+  "$binary" capture --port sim:ramp --clock 2026-12-20T09:30:15 --drive-c "$drive" \
+    --samples 20000 --output RUN1 --quiet </dev/null ||
+    fail "$binary: korvalen capture failed"
+  [[ -f "$drive/TI/DTA/RUN1" && -f "$drive/TI/DTA/.timing.RUN1" ]] ||
+    fail "$binary: the capture was not saved with its timing"
 }
 
 # expect_installed_program_works INSTALLED_BINARY BUILT_BINARY VERSION SCRATCH

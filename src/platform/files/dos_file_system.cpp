@@ -260,6 +260,10 @@ void DosFileSystem::closeAll() {
     for (std::unique_ptr<Channel>& open : channels_) open.reset();
 }
 
+void DosFileSystem::abandon(int channel) {
+    slot(channel).reset();
+}
+
 std::vector<DirectoryEntry> DosFileSystem::findEntries(std::string_view pattern) {
     const DosPath dos = parseDosPath(pattern, Wildcards::kAllowed);
     HostDirectory folder;

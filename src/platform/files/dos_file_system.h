@@ -78,6 +78,9 @@ public:
     // written was never completed, so the old one stays. Error recovery and the
     // end of the program call it.
     void closeAll();
+    // closeAll for one channel: a file opened for output keeps what it held.
+    // A channel that is not open is left alone.
+    void abandon(int channel);
     [[nodiscard]] bool isOpen(int channel) const;
 
     // The entries of a directory that match a pattern's last component ("C:\TI\DTA\*.*"):

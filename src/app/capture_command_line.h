@@ -1,0 +1,32 @@
+#pragma once
+// The options of `korvalen capture` that are its own (the machine's are the
+// menu program's: command_line.cpp adds them beside these).
+
+#include <string>
+
+#include "export/capture_options.h"
+
+namespace CLI {
+class App;
+}
+
+namespace korvalen {
+
+class CaptureCommandLine {
+public:
+    // Adds the subcommand to `app`, its values bound to `options`.
+    CaptureCommandLine(CLI::App& app, CaptureOptions& options);
+
+    [[nodiscard]] CLI::App& command() { return *command_; }
+    // After parsing, when the subcommand was given: the options in their
+    // final form, or BadOptions for options that cannot work.
+    void settle();
+
+private:
+    CLI::App* command_;
+    CaptureOptions& options_;
+    std::string mode_ = "d";
+    std::string format_;
+};
+
+}  // namespace korvalen
