@@ -78,9 +78,10 @@ CaptureCommandLine::CaptureCommandLine(CLI::App& app, CaptureOptions& options)
     command.add_flag("--quiet", options.quiet, "no progress and no summary on stderr, only failures");
 }
 
-void CaptureCommandLine::settle() {
+void CaptureCommandLine::settle(bool listingOnly) {
     options_.mode = modesByName().at(mode_);
     if (!format_.empty() && format_ != kCaptureFormat) options_.format = exportFormatsByName().at(format_);
+    if (listingOnly) return;
     if (const std::optional<std::string> problem = captureOptionsProblem(options_)) {
         throw BadOptions("capture: " + *problem);
     }

@@ -19,8 +19,9 @@ public:
 
     [[nodiscard]] CLI::App& command() { return *command_; }
     // After parsing, when the subcommand was given: the options in their
-    // final form, or BadOptions for options that cannot work.
-    void settle();
+    // final form, or BadOptions for options that cannot work. A run that
+    // only lists the logic analyzers needs no destination.
+    void settle(bool listingOnly);
 
 private:
     CLI::App* command_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/capture_command_line.h"
+#include "app/platform_wiring.h"
 #include "export/export_format.h"
 #include "platform/port/port_address.h"
 
@@ -71,6 +72,15 @@ void settlePlatformOptions(const PlatformOptionTexts& texts, PlatformOptions& op
         if (!parseClockSetting(texts.clock, time))
             throw BadOptions("--clock: expected YYYY-MM-DDTHH:MM:SS[.ff]");
         options.clock = time;
+    }
+}
+
+// --port sigrok:? captures nothing: the run lists the logic analyzers and ends.
+[[nodiscard]] bool listsAnalyzersOnly(const std::string& port) {
+    try {
+        return asksForAnalyzerList(parsePortSpec(port));
+    } catch (const std::invalid_argument&) {
+        return false;  // refused with its own message before anything starts
     }
 }
 
@@ -169,8 +179,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (captureCommand.command()) {
         result.command = CommandLine::Command::kCapture;
-        captureCommand.settle();
         settlePlatformOptions(captureTexts, options);
+        captureCommand.settle(listsAnalyzersOnly(options.port));
         return result;
     }
     refuseHeadlessOnlyOptionsInAWindow(display, {keys, keysFile, dump});

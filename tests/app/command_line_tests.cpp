@@ -120,6 +120,8 @@ TEST(CommandLine, CaptureTakesItsOwnOptionsAndThoseOfTheMachineAfterIt) {
     EXPECT_FALSE(plain.captureOptions.samples);
     EXPECT_FALSE(plain.captureOptions.format);
     EXPECT_EQ(plain.captureOptions.outputFile, std::filesystem::path("-"));
+    // Listing the logic analyzers captures nothing, so it needs no destination.
+    EXPECT_EQ(parse({"capture", "--port", "sigrok:?"}).command, CommandLine::Command::kCapture);
     const CommandLine automatic = parse({"capture", "--mode", "a", "--check", "-5", "--files", "3"});
     EXPECT_EQ(automatic.captureOptions.checkNumber, -5.0f);
     EXPECT_EQ(automatic.captureOptions.files, 3);
