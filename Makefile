@@ -17,9 +17,10 @@ configure: deps
 build: configure
 	cmake --build --preset release
 
-# Only the program: the tests and the benchmarks wait for `make test` and `make bench`.
+# Only the program and its modules: the tests and the benchmarks wait for
+# `make test` and `make bench`.
 run: configure
-	cmake --build --preset release --target korvalen
+	cmake --build --preset release --target korvalen_program
 	./build/release/src/korvalen $(ARGS)
 
 test: deps
