@@ -1,5 +1,6 @@
-// The window's module when it is not where the program looks for it: refused
-// in one line that suggests --display headless, never with a crash. (That the
+// The window's module when it is not where the program looks for it, or is
+// not the one built with it: refused in one line that suggests
+// --display headless, never with a crash. (That the
 // installed program finds it under any root is tests/install's to check.)
 
 #include <gtest/gtest.h>
@@ -39,15 +40,19 @@ TEST_F(WindowModule, MissingOrBrokenModuleIsRefusedInOneLine) {
     struct Case {
         const char* name;
         const char* moduleContent;  // nullptr: no module beside the program
+        const char* moduleFile;     // a module to copy there instead
         const char* says;
     };
-    for (const Case c : {Case{"missing", nullptr, "korvalen-window.so is not installed"},
-                         Case{"broken", "not a shared object", "cannot load"}}) {
+    for (const Case c : {Case{"missing", nullptr, nullptr, "korvalen-window.so is not installed"},
+                         Case{"broken", "not a shared object", nullptr, "cannot load"},
+                         Case{"another build", nullptr, KORVALEN_STALE_WINDOW_MODULE,
+                              "korvalen-window.so is not a module of this build of korvalen"}}) {
         SCOPED_TRACE(c.name);
         const fs::path folder = root_ / c.name;
         fs::create_directories(folder);
         fs::copy_file(KORVALEN_BINARY, folder / "korvalen");
         if (c.moduleContent != nullptr) std::ofstream(folder / "korvalen-window.so") << c.moduleContent;
+        if (c.moduleFile != nullptr) fs::copy_file(c.moduleFile, folder / "korvalen-window.so");
 
         const auto result = openWindow(folder / "korvalen");
         EXPECT_EQ(result.status, 1);

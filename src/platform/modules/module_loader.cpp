@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "build_identity.h"  // generated at build time (cmake/build_identity.cmake)
+
 namespace korvalen {
 
 namespace {
@@ -18,6 +20,10 @@ namespace fs = std::filesystem;
 // Where the installed modules are, relative to the installed executable's folder.
 constexpr const char* kInstalledModuleFolder = KORVALEN_MODULE_DIR_FROM_BINDIR;
 constexpr const char* kVersion = KORVALEN_VERSION;
+// The version and a digest of the headers the program was built from: a
+// module binds to the program's classes by name, and one built against
+// another layout of them would run on the wrong memory.
+constexpr const char* kBuildIdentity = KORVALEN_BUILD_IDENTITY;
 
 [[nodiscard]] std::vector<fs::path> moduleFolders() {
     std::error_code failed;
@@ -25,6 +31,16 @@ constexpr const char* kVersion = KORVALEN_VERSION;
     if (failed) return {};
     const fs::path folder = executable.parent_path();
     return {folder, (folder / kInstalledModuleFolder).lexically_normal()};
+}
+
+// The folders searched, for a message: first match wins.
+[[nodiscard]] std::string moduleSearchPath() {
+    std::string path;
+    for (const fs::path& folder : moduleFolders()) {
+        if (!path.empty()) path += ":";
+        path += folder.string();
+    }
+    return path;
 }
 
 // dlerror() texts may hold line breaks; the program's messages are one line.
@@ -49,8 +65,8 @@ constexpr const char* kVersion = KORVALEN_VERSION;
             return nullptr;
         }
         const auto* version = static_cast<const char* const*>(dlsym(handle, kModuleVersionSymbol));
-        if (version == nullptr || std::strcmp(*version, kVersion) != 0) {
-            error = path.string() + " is not a module of korvalen " + kVersion;
+        if (version == nullptr || std::strcmp(*version, kBuildIdentity) != 0) {
+            error = path.string() + " is not a module of this build of korvalen " + kVersion;
             dlclose(handle);
             return nullptr;
         }
@@ -61,15 +77,6 @@ constexpr const char* kVersion = KORVALEN_VERSION;
 }
 
 }  // namespace
-
-std::string moduleSearchPath() {
-    std::string path;
-    for (const fs::path& folder : moduleFolders()) {
-        if (!path.empty()) path += ":";
-        path += folder.string();
-    }
-    return path;
-}
 
 void* moduleSymbol(std::string_view name, const char* symbol, std::string& error) {
     // Modules are never unloaded: their libraries may keep threads or exit

@@ -9,8 +9,12 @@
 // path (so it works wherever the tree is installed or unpacked). It is built
 // against the executable's exported symbols, so the program's code and its
 // mutable state exist once, in the executable, and the module only adds its
-// own code. A module states the version it was built for; a module of
-// another version is refused rather than run.
+// own code. The folders searched are the executable's own (the build tree),
+// then the installed module folder beside it; the first match wins.
+//
+// A module carries the build identity of the program it was built with: the
+// version and a digest of the program's headers. One of another version, or
+// of the same version built against other headers, is refused rather than run.
 
 #include <string>
 #include <string_view>
@@ -20,17 +24,13 @@
 
 namespace korvalen {
 
-// Every module exports this symbol, a C string: the version it was built for.
+// Every module exports this symbol, a C string: the build identity it was built with.
 inline constexpr const char* kModuleVersionSymbol = "korvalen_module_version";
 
 // The address of `symbol` in the module `name` (for example "korvalen-window"),
 // loading the module the first time; nullptr and one line in `error` (never
 // with a line break) when the module is missing, cannot be loaded, is of
-// another version or lacks the symbol. A module once loaded stays loaded.
+// another build or lacks the symbol. A module once loaded stays loaded.
 [[nodiscard]] void* moduleSymbol(std::string_view name, const char* symbol, std::string& error);
-
-// The folders searched for modules, first match wins: the executable's own
-// folder (the build tree), then the installed module folder beside it.
-[[nodiscard]] std::string moduleSearchPath();
 
 }  // namespace korvalen
