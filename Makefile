@@ -31,17 +31,17 @@ test: deps
 	cmake --build --preset asan
 	ctest --preset asan
 
-# Configures only a tree that is not there yet, so that `sudo make install` after
-# `make` leaves the build tree as its owner made it.
+# Configures only a tree that is not there yet; as root, scripts/install.sh gives
+# what it wrote in the build tree back to the tree's owner.
 install:
 	@[ -f build/release/build.ninja ] || $(MAKE) configure
-	cmake --build --preset release
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	bash scripts/install.sh "$(PREFIX)" "$(DESTDIR)"
 
-# Removes what `make install` put there: the files of data/installed_files.txt.
+# Removes what `make install` put there: the files of data/installed_files.txt,
+# and the folders that are the program's own once they are empty.
 uninstall:
 	@while read -r file; do rm -fv "$(DESTDIR)$(PREFIX)/$$file"; done < data/installed_files.txt
-	@rmdir "$(DESTDIR)$(PREFIX)/share/doc/korvalen" 2>/dev/null || true
+	@for folder in lib/korvalen share/doc/korvalen; do rmdir "$(DESTDIR)$(PREFIX)/$$folder" 2>/dev/null || true; done
 
 # build/release/korvalen_VERSION_amd64.deb
 package: build
