@@ -13,6 +13,7 @@ prefix=/opt/korvalen-test
 DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expect_layout "$scratch/root$prefix" "$source/data/installed_files.txt"
+expect_page_names_module_folder "$scratch/root$prefix/share/man/man1/korvalen.1" "$prefix/lib/korvalen"
 expect_installed_program_works "$scratch/root$prefix/bin/korvalen" "$build/src/korvalen" "$version" "$scratch"
 expect_sigrok_module_found "$scratch/root$prefix/bin/korvalen"
 expect_window_module_found "$scratch/root$prefix/bin/korvalen"

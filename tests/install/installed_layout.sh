@@ -59,3 +59,12 @@ expect_sigrok_module_found() {
     fail "$1 could not use its libsigrok module: $said"
   grep -q 'using sigrok demo' <<<"$said" || fail "$1 did not open the demo analyzer: $said"
 }
+
+# expect_page_names_module_folder PAGE FOLDER: the installed manual page (plain
+# or gzipped) names the modules in the module folder of the prefix it was
+# installed under, and in no other.
+expect_page_names_module_folder() {
+  local page=$1 folder=$2 named
+  named=$(zcat -f "$page" | sed -n 's|^\.I \(.*\)/korvalen\\-[a-z]*\.so$|\1|p' | sort -u)
+  [[ "$named" == "$folder" ]] || fail "$page names the modules in ${named:-no folder}, not in $folder"
+}

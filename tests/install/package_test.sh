@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as `make package` builds it: named korvalen_VERSION_amd64.deb,
-# its dependencies found by dpkg-shlibdeps, exactly the listed files under /usr,
-# and the program unpacked from it with `dpkg -x` runs and captures.
+# its dependencies found by dpkg-shlibdeps, exactly the listed files under /usr
+# (the manual page gzipped), and the program unpacked from it with `dpkg -x`
+# runs and captures.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -22,7 +23,10 @@ for library in libc6 libsdl2-2.0-0 libsigrok4; do
 done
 
 dpkg -x "$package" "$scratch/root"
-expect_layout "$scratch/root/usr" "$source/data/installed_files.txt"
+# The package holds its manual pages gzipped, as Debian wants them.
+sed -E 's|^(share/man/man[1-9]/.*\.[1-9])$|\1.gz|' "$source/data/installed_files.txt" >"$scratch/packaged_files.txt"
+expect_layout "$scratch/root/usr" "$scratch/packaged_files.txt"
+expect_page_names_module_folder "$scratch/root/usr/share/man/man1/korvalen.1.gz" /usr/lib/korvalen
 # Modules built next to the program must travel with it.
 while read -r module; do
   [[ -f "$scratch/root/usr/lib/korvalen/$(basename "$module")" ]] ||
