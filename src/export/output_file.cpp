@@ -1,51 +1,28 @@
 #include "export/output_file.h"
 
-#include <unistd.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "export/export_error.h"
+#include "platform/errors.h"
+#include "platform/files/atomic_replacement.h"
+#include "platform/files/errno_map.h"
+#include "platform/files/host_write.h"
+#include "platform/files/save_temporary.h"
 
 namespace korvalen {
 
 namespace {
 
-// Attempts at a temporary name nobody else holds.
-constexpr int kNameAttempts = 16;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// What the C library said last; a failure that left no errno counts as an I/O error.
-[[nodiscard]] std::error_code lastError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
-
-[[noreturn]] void writeFailed(const std::filesystem::path& target, const std::error_code& error) {
-    throw ExportError("cannot write " + target.string() + ": " + error.message());
-}
-
-// A fresh hidden name in the target's folder, created exclusively so that no
-// file of someone else's is ever taken over.
-[[nodiscard]] File createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
-    std::random_device random;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        // Not derived from the target's name, which may already be as long as a name can be.
-        temporary = target;
-        temporary.replace_filename(".korvalen-export-" + std::to_string(random()) + ".tmp");
-        errno = 0;
-        File file{std::fopen(temporary.c_str(), "wbx")};
-        if (file) return file;
-        if (errno != EEXIST) writeFailed(target, lastError());
-    }
-    writeFailed(target, std::make_error_code(std::errc::file_exists));
+[[nodiscard]] HostDirectory openFolderOf(const std::filesystem::path& target) {
+    const std::filesystem::path parent = target.parent_path();
+    UniqueFd fd(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) throw SystemError{errorCodeFor(HostAction::kOpenOutput, errno)};
+    return HostDirectory{std::move(fd), parent.string()};
 }
 
 }  // namespace
@@ -63,28 +40,27 @@ void checkReplaceable(const std::filesystem::path& target) {
 
 void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
     checkReplaceable(target);
-    std::filesystem::path temporary;
-    File file = createTemporary(target, temporary);
-    std::error_code error;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) error = lastError();
-    // On the disk before the rename, so that a crash cannot leave an empty file in the old one's place.
-    errno = 0;
-    if (!error && (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0)) error = lastError();
-    errno = 0;
-    if (std::fclose(file.release()) != 0 && !error) error = lastError();
-    if (!error) std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        writeFailed(target, error);
+    try {
+        HostDirectory folder = openFolderOf(target);
+        // What exports and saves killed half-way left here goes first.
+        removeStaleTemporaries(folder.fd.get());
+        unsigned counter = 0;
+        AtomicReplacement replacement(std::move(folder), target.filename().string(), std::nullopt, counter);
+        if (const int error = writeAll(replacement.fd(), bytes); error != 0) {
+            throw SystemError{errorCodeFor(HostAction::kWrite, error)};
+        }
+        replacement.place();
+    } catch (const SystemError& error) {
+        throw ExportError("cannot write " + target.string() + ": " + std::string(errorName(error.code)) +
+                          " (" + std::to_string(error.code) + ")");
     }
 }
 
 void writeStandardOutput(std::string_view bytes) {
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        throw ExportError("cannot write to standard output: " + lastError().message());
+        const int error = errno != 0 ? errno : EIO;
+        throw ExportError("cannot write to standard output: " + std::generic_category().message(error));
     }
 }
 

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/export_command.h"
@@ -165,6 +169,40 @@ TEST(ExportCommand, AFolderOf26AutoFilesExportsInOneCall) {
                                                                       input.string() + ".csv");
         EXPECT_EQ(linesOf(testing::readFile(input.string() + ".csv")).size(), 1u + kCaptureLength);
     }
+}
+
+// Exports of a folder killed at random moments; the next export into the same
+// folder leaves no temporary of theirs behind.
+TEST(ExportCommand, TemporariesOfKilledExportsAreGoneAfterTheNextExport) {
+    TemporaryFolder folder;
+    const auto inputs = folder / "DTA";
+    const auto outputs = folder / "OUT";
+    std::filesystem::create_directories(inputs);
+    std::filesystem::create_directories(outputs);
+    for (int i = 0; i < 30; ++i)
+        testing::writeCapture(inputs / ("RUN" + std::to_string(i)), testing::knownCapture());
+    const auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(outputs)) {
+            count += entry.path().filename().string().starts_with(".");
+        }
+        return count;
+    };
+    const std::vector<std::string> arguments = {"export",       "--format",       "csv",
+                                                "--output-dir", outputs.string(), inputs.string()};
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> delayMs(5, 120);
+    int leftByTheKills = 0;
+    for (int i = 0; i < 20; ++i) {
+        testing::RunningProgram program(arguments);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        program.signal(SIGKILL);
+        (void)program.wait();
+        leftByTheKills += temporaries();
+    }
+    std::printf("20 exports killed: %d temporaries left by the kills\n", leftByTheKills);
+    ASSERT_EQ(HeadlessRun::runRaw(arguments).status, 0);
+    EXPECT_EQ(temporaries(), 0);
 }
 
 TEST(ExportCommand, OneFailureDoesNotStopTheRest) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -7,6 +9,7 @@
 #include "export/export_error.h"
 #include "export/output_file.h"
 #include "export_fixture.h"
+#include "platform/files/save_temporary.h"
 #include "support/headless_run.h"
 
 namespace korvalen {
@@ -58,6 +61,22 @@ TEST(OutputFile, ADeviceIsNeverReplaced) {
     // As root the rename would succeed and leave a plain file where the device was.
     EXPECT_THROW(replaceFile("/dev/null", "bytes"), ExportError);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// An export killed half-way leaves its temporary; the next export into the
+// same folder removes it, and never one that a running writer still holds.
+TEST(OutputFile, TemporariesOfKilledWritersAreRemovedByTheNextExport) {
+    testing::TemporaryFolder folder;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string killed = temporaryName("AUTO.A.csv", child, 0);
+    const std::string running = temporaryName("AUTO.A.vcd", ::getppid(), 0);
+    testing::writeBytes(folder / killed, "half an export");
+    testing::writeBytes(folder / running, "still being written");
+
+    replaceFile(folder / "AUTO.B.csv", "bytes");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{running, "AUTO.B.csv"}));
 }
 
 }  // namespace

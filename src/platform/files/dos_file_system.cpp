@@ -26,10 +26,6 @@ namespace {
 constexpr std::size_t kFlushBytes = 64 * 1024;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-long writeToHost(int fd, const void* bytes, std::size_t count) {
-    return ::write(fd, bytes, count);
-}
-
 [[noreturn]] void misuse() {
     throw SystemError{errc::kIllegalFunctionCall};
 }
@@ -191,24 +187,8 @@ void DosFileSystem::openInput(int channel, std::string_view path) {
     target = std::move(opened);
 }
 
-// 0 when every byte was taken, else the host's error.
-int DosFileSystem::writeAll(int fd, std::string_view bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long count = hostWrite_(fd, bytes.data() + done, bytes.size() - done);
-        if (count > 0) {
-            done += static_cast<std::size_t>(count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        // A write that takes nothing has run out of room.
-        return count == 0 ? ENOSPC : errno;
-    }
-    return 0;
-}
-
 void DosFileSystem::flush(Channel& channel) {
-    const int error = writeAll(channel.outputFd(), channel.pending);
+    const int error = writeAll(channel.outputFd(), channel.pending, hostWrite_);
     channel.pending.clear();
     if (error == 0) return;
     channel.failure = errorCodeFor(
@@ -310,7 +290,7 @@ void DosFileSystem::writeCompanion(std::string_view path, std::string_view kind,
     if (!located) return;
     AtomicReplacement companion(std::move(located->folder), companionName(kind, located->hostName),
                                 std::nullopt, temporaryCounter_);
-    if (const int error = writeAll(companion.fd(), bytes); error != 0) {
+    if (const int error = writeAll(companion.fd(), bytes, hostWrite_); error != 0) {
         throw SystemError{errorCodeFor(HostAction::kWrite, error)};
     }
     companion.place();

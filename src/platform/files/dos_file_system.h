@@ -32,6 +32,7 @@
 #include "platform/errors.h"
 #include "platform/files/byte_source.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/host_write.h"
 
 namespace korvalen {
 
@@ -47,8 +48,7 @@ public:
     static constexpr int kEndOfFile = ByteSource::kEndOfFile;
     static constexpr int kChannelCount = 3;  // channels 1..3; the program uses 1 and 2
 
-    // How bytes reach a host file; tests put a failing one in to see what a full disk does.
-    using HostWrite = long (*)(int fd, const void* bytes, std::size_t count);
+    using HostWrite = korvalen::HostWrite;
 
     DosFileSystem(std::filesystem::path driveFolder, std::optional<std::filesystem::path> printer,
                   HostWrite hostWrite = nullptr);
@@ -115,7 +115,6 @@ private:
     [[nodiscard]] Channel& openChannel(int channel);
     [[nodiscard]] bool openElsewhere(std::string_view hostPath) const;
     void flush(Channel& channel);
-    [[nodiscard]] int writeAll(int fd, std::string_view bytes) const;
     struct LocatedFile;
     [[nodiscard]] std::optional<LocatedFile> locateFile(std::string_view path) const;
 

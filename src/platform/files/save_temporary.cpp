@@ -19,6 +19,10 @@ namespace korvalen {
 namespace {
 
 constexpr std::string_view kPrefix = ".~";
+// As much of the replaced file's name as a temporary keeps: with the prefix,
+// the largest PID and counter it still fits in a name of 255 bytes, so a file
+// whose own name is that long can be replaced too (exports name host files).
+constexpr std::size_t kKeptNameBytes = 200;
 
 // A decimal number with nothing else in it.
 template <typename Number>
@@ -51,8 +55,8 @@ void removeIfUnlocked(int folderFd, const char* name) {
 }  // namespace
 
 std::string temporaryName(std::string_view hostName, pid_t pid, unsigned counter) {
-    return std::string(kPrefix) + std::string(hostName) + "." + std::to_string(pid) + "." +
-           std::to_string(counter);
+    return std::string(kPrefix) + std::string(hostName.substr(0, kKeptNameBytes)) + "." +
+           std::to_string(pid) + "." + std::to_string(counter);
 }
 
 std::optional<pid_t> temporaryWriter(std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
-// The hidden file a save writes before it is renamed over the old one:
-// ".~NAME.PID.N", beside the file it replaces. The writer holds an exclusive
+// The hidden file a save or an export writes before it is renamed over the
+// old one: ".~NAME.PID.N", beside the file it replaces (NAME cut to 200 bytes). The writer holds an exclusive
 // lock on it for as long as it writes, so that another instance can tell a
 // temporary still being written from one whose writer was killed half-way.
 //
