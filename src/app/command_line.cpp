@@ -33,6 +33,18 @@ void refuseHeadlessOnlyOptionsInAWindow(const std::string& display,
     }
 }
 
+// A subcommand runs instead of the menu program, so the menu program's
+// options given before its name would do nothing: refused rather than
+// ignored. (A subcommand's options follow its name and are its own.)
+void refuseMenuProgramOptionsBefore(const CLI::App& subcommand, const CLI::App& menuProgram) {
+    for (const CLI::Option* option : menuProgram.get_options()) {
+        if (option->count() > 0) {
+            throw BadOptions(option->get_name() + " is an option of the menu program, not of korvalen " +
+                             subcommand.get_name() + " (whose options follow its name)");
+        }
+    }
+}
+
 // The text of the options that are settled after parsing.
 struct PlatformOptionTexts {
     std::string portBase;
@@ -165,6 +177,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         throw BadOptions(error.what());
     }
 
+    for (const CLI::App* subcommand : app.get_subcommands()) refuseMenuProgramOptionsBefore(*subcommand, app);
     if (*exportCommand) {
         result.command = CommandLine::Command::kExport;
         exportOptions.format = exportFormatsByName().at(exportFormat);

@@ -193,5 +193,35 @@ TEST(CommandLine, KeyScriptsAndDumpsAreRefusedWithAWindow) {
     EXPECT_NO_THROW((void)parse({"--display", "headless", "--keys", "Q", "--dump", "/tmp"}));
 }
 
+// A subcommand runs instead of the menu program: the menu program's options
+// before its name would do nothing, and are refused rather than ignored.
+TEST(CommandLine, MenuProgramOptionsAreRefusedBeforeASubcommand) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {{"--keys", "Q", "export", "--format", "csv", "RUN1", "-"}, "--keys"},
+        {{"--port", "sim:ramp", "export", "--format", "vcd", "RUN1"}, "--port"},
+        {{"--drive-c", "/tmp", "info", "RUN1"}, "--drive-c"},
+        {{"--display", "headless", "--dump", "/tmp", "info", "--json", "RUN1"}, "--display"},
+        {{"--realtime", "info", "RUN1"}, "--realtime"},
+        {{"--port", "sim:ramp", "capture", "--output", "RUN1"}, "--port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        try {
+            (void)parse(c.words);
+            ADD_FAILURE() << "accepted";
+        } catch (const BadOptions& error) {
+            EXPECT_TRUE(
+                std::string(error.what()).starts_with(c.refused + " is an option of the menu program"))
+                << error.what();
+        }
+    }
+    // After its name they are the capture's own.
+    EXPECT_EQ(parse({"capture", "--port", "sim:ramp", "--output", "RUN1"}).options.port, "sim:ramp");
+}
+
 }  // namespace
 }  // namespace korvalen
