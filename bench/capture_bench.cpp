@@ -191,7 +191,9 @@ void autoLoop(benchmark::State& state, Port& port, Prepare prepare = {}) {
 const auto kLiveTrace = [](Console& console, PortIo&) { return detail::LiveTracePass(console); };
 const auto kNoDisplay = [](Console&, PortIo&) { return detail::PlainPass{}; };
 const StepDelay kNoDelay(0, 0);
-const auto kDelayZero = [](Console&, PortIo& port) { return detail::DelayPass(kNoDelay, port); };
+const auto kDelayZero = [](Console& console, PortIo& port) {
+    return detail::DelayPass(kNoDelay, port, console.keyboard());
+};
 
 template <class MakePass>
 void BM_ManualNull(benchmark::State& state, MakePass makePass) {

@@ -76,7 +76,7 @@ void captureWithDelay(ProgramState& state, Platform& platform) {
     state.buffer1.samples.clear();
     state.captureIndex = 0;
     const StepDelay delay(delayCount, platform.delayStepNs);
-    detail::DelayPass pass(delay, platform.port);
+    detail::DelayPass pass(delay, platform.port, console.keyboard());
     sampleUntilKey(state, platform, pass);
     labelCapture(state, console, false);
 }

@@ -30,7 +30,12 @@ public:
     // One pause. Returns the counter's final value, the number of steps made.
     // The deadline of the whole pause is fixed before the counting starts, so
     // the clock is read once and then only while the remaining time runs out.
-    float pause() const {
+    // A pause may last hours, so while it waits for its deadline it also asks
+    // `interrupted()` (the keyboard's Break or end request: one atomic load)
+    // and stops early when it says so; the capture's next key check then
+    // ends the capture as it would have after the whole pause.
+    template <class Interrupted>
+    float pause(Interrupted&& interrupted) const {
         using SteadyClock = std::chrono::steady_clock;
         const bool timed = pauseLength_.count() > 0;
         const SteadyClock::time_point deadline =
@@ -41,7 +46,7 @@ public:
             delayCounter = delayCounter + 1.0f;
         } while (static_cast<float>(delayCount_) > delayCounter);
         if (timed) {
-            while (SteadyClock::now() < deadline) {
+            while (SteadyClock::now() < deadline && !interrupted()) {
             }
         }
         return delayCounter;

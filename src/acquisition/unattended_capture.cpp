@@ -24,7 +24,7 @@ CaptureStop captureUnattended(ProgramState& state, Platform& platform, const Una
                              progress);
     if (request.mode == UnattendedMode::kDelay) {
         const StepDelay delay(request.delayCount, platform.delayStepNs);
-        detail::DelayPass pass(delay, platform.port);
+        detail::DelayPass pass(delay, platform.port, console.keyboard());
         captureRing(state, platform, pass, stop);
     } else {
         detail::PlainPass pass;

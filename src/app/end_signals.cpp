@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/input/keyboard.h"
@@ -25,6 +26,17 @@ namespace {
 
 [[noreturn]] void failed(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The signal's own default action, now: the process ends as killed by it.
+[[noreturn]] void endByDefaultAction(int number) {
+    std::signal(number, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(number);
+    std::_Exit(128 + number);  // should the signal not end it after all
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ EndSignals::~EndSignals() {
 
 void EndSignals::watch(Keyboard& keyboard) const {
     std::array<pollfd, 2> watched{{{signals_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
+    bool endRequested = false;
     while (true) {
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -55,9 +68,12 @@ void EndSignals::watch(Keyboard& keyboard) const {
         }
         if ((watched[1].revents & POLLIN) != 0) return;
         signalfd_siginfo info{};
-        if (::read(signals_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-            keyboard.requestClose();
-        }
+        if (::read(signals_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+        // A second one means the first found the logic stuck where it reads no
+        // key (a host call that does not come back): it ends the program now.
+        if (endRequested) endByDefaultAction(static_cast<int>(info.ssi_signo));
+        keyboard.requestClose();
+        endRequested = true;
     }
 }
 

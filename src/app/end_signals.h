@@ -9,6 +9,12 @@
 // ends at its next key read or text output, the window goes with it. Nothing
 // runs inside a signal handler, so nothing there needs to be
 // async-signal-safe.
+//
+// A second one of them, while the first is still waiting for the logic to
+// read a key, ends the program at once by the signal's default action: the
+// way out when the logic is stuck in a host call (a printer pipe that nobody
+// reads, a hung network folder). A save's temporary may stay behind then; the
+// next start removes it.
 
 #include <thread>
 

@@ -8,6 +8,8 @@
 namespace korvalen {
 namespace {
 
+constexpr auto kNeverInterrupted = [] { return false; };
+
 TEST(StepDelay, MakesOneStepForADelayNumberOfOneOrLess) {
     struct Case {
         std::int16_t delayCount;
@@ -18,7 +20,7 @@ TEST(StepDelay, MakesOneStepForADelayNumberOfOneOrLess) {
         SCOPED_TRACE(c.delayCount);
         EXPECT_EQ(stepsFor(c.delayCount), c.steps);
         // The counter really runs: its final value is the number of steps made.
-        EXPECT_EQ(StepDelay(c.delayCount, 0).pause(), static_cast<float>(c.steps));
+        EXPECT_EQ(StepDelay(c.delayCount, 0).pause(kNeverInterrupted), static_cast<float>(c.steps));
     }
 }
 
@@ -34,7 +36,7 @@ TEST(StepDelay, EachStepLastsAtLeastTheStepLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delayCount);
         const auto start = std::chrono::steady_clock::now();
-        static_cast<void>(StepDelay(c.delayCount, c.stepLengthNs).pause());
+        static_cast<void>(StepDelay(c.delayCount, c.stepLengthNs).pause(kNeverInterrupted));
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::nanoseconds(c.atLeastNs));
     }
 }
@@ -43,10 +45,21 @@ TEST(StepDelay, AnOverlongStepIsTakenAsOneSecondWithoutOverflow) {
     // 32767 steps of the largest step length would overflow the deadline.
     const StepDelay delay(1, INT64_MAX);
     const auto start = std::chrono::steady_clock::now();
-    static_cast<void>(delay.pause());
+    static_cast<void>(delay.pause(kNeverInterrupted));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::seconds(1));
     EXPECT_LT(elapsed, std::chrono::seconds(30));
+}
+
+// A pause of hours still ends soon after a Break or an end request; the
+// counting before its deadline is made in full.
+TEST(StepDelay, AnInterruptionCutsThePauseShort) {
+    const StepDelay delay(32767, StepDelay::kMaxStepLengthNs);
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(delay.pause([&] { return ++asked == 3; }), 32767.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

@@ -155,22 +155,24 @@ TEST(CaptureEndToEnd, DAndZShowTheirScreensAndZRefusesBadDelays) {
     EXPECT_EQ(overflow[9], prompt);
 }
 
-// The delay is a number of steps of a fixed length (here 2 ms) after every
+// The delay is a number of steps of a fixed length (here 100 ms) after every
 // sample; 0 (also typed as an empty answer) and any negative number still
 // make one step. Timed by the files of two dumps taken inside the capture,
-// 150 samples apart: from the end of the first dump to the end of the second
-// one's picture, less the time a picture takes to write (a third dump, taken
-// at once after the second).
+// 3 samples (so 3 pauses) apart: from the end of the first dump to the end of
+// the second one's picture, less the time a picture takes to write (a third
+// dump, taken at once after the second). Few long pauses rather than many
+// short ones, so that what a loaded machine adds to each pause stays far
+// below the 300 ms that one step more per sample would add.
 TEST(CaptureEndToEnd, ZPausesMaxOfOneAndTheDelayStepsPerSample) {
     const std::vector<std::pair<std::string, int>> delays = {{"0", 1}, {"", 1}, {"-5", 1}, {"3", 3}};
     std::string keys;
     for (std::size_t i = 0; i < delays.size(); ++i) {
         const std::string n = std::to_string(i);
-        keys += "Z" + delays[i].first + "{Enter}{shot a" + n + "}{samples 150}{shot b" + n + "}{shot c" + n +
+        keys += "Z" + delays[i].first + "{Enter}{shot a" + n + "}{samples 3}{shot b" + n + "}{shot c" + n +
                 "}x{Enter}{Enter}";
     }
     HeadlessRun run;
-    const auto result = run.run(keys, {"--delay-step-ns", "2000000"});
+    const auto result = run.run(keys, {"--delay-step-ns", "100000000"});
     ASSERT_EQ(result.status, 0) << result.stderrText;
     const auto written = [&](const std::string& file) {
         return std::filesystem::last_write_time(run.dumps() / file);

@@ -1,7 +1,11 @@
 // The ways a headless run ends from outside: the signals a terminal or a
 // plain kill sends, and a kill that nothing can catch in the middle of a save.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -35,12 +39,24 @@ int temporariesIn(const std::filesystem::path& folder) {
     return count;
 }
 
+// Waits until `ready()` holds: a sign of life of the program, so that a
+// signal sent next finds it running however loaded the machine is.
+template <class Ready>
+[[nodiscard]] bool waitUntil(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 TEST(EndingEndToEnd, TermIntAndHupEndTheRunAsQDoes) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
         HeadlessRun run;
         RunningProgram program(run.arguments(manySaves(10000)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(run.dataFolder() / "OLD"); }));
         program.signal(number);
         const auto result = program.wait(std::chrono::seconds(20));
         EXPECT_FALSE(result.timedOut);
@@ -48,6 +64,44 @@ TEST(EndingEndToEnd, TermIntAndHupEndTheRunAsQDoes) {
         EXPECT_EQ(temporariesIn(run.dataFolder()), 0);
         EXPECT_EQ(std::filesystem::file_size(run.dataFolder() / "OLD"), 38449U);
     }
+}
+
+// A Z pause of 100 one-second steps reads no key for 100 s; a signal still
+// ends the run at once, as Q would.
+TEST(EndingEndToEnd, ASignalEndsALongZPause) {
+    HeadlessRun run;
+    RunningProgram program(run.arguments("Z100{Enter}{shot pausing}{idle}",
+                                         {"--port", "sim:idle", "--delay-step-ns", "1000000000"}));
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(run.dumps() / "pausing.json"); }));
+    program.signal(SIGTERM);
+    const auto result = program.wait(std::chrono::seconds(30));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+}
+
+// A program stuck in a host call reads no key, so the first signal cannot end
+// it; a second one ends it at once, by that signal's default action. Here the
+// printer is a pipe that nobody drains, and the second of two saves to PRN
+// waits for room in it for ever. (Two signals of different numbers, so that
+// the second cannot merge with the first while the first is pending.)
+TEST(EndingEndToEnd, ASecondSignalEndsAProgramStuckInAHostCall) {
+    HeadlessRun run;
+    const auto printer = run.drive().parent_path() / "printer";
+    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+    const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunningProgram program(run.arguments("SPRN{Enter}SPRN{Enter}Q", {"--printer", printer.string()}));
+    // More than one capture file in the pipe: the second save is writing.
+    ASSERT_TRUE(waitUntil([&] {
+        int queued = 0;
+        return ::ioctl(reader, FIONREAD, &queued) == 0 && queued > 38449;
+    }));
+    program.signal(SIGTERM);
+    program.signal(SIGHUP);
+    const auto result = program.wait(std::chrono::seconds(30));
+    ::close(reader);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, -1) << "ended by the signal, not by an exit; " << result.stderrText;
 }
 
 // KORVALEN_KILLED_SAVES=200 makes the loop long enough to measure.

@@ -17,6 +17,7 @@
 #include "acquisition/step_delay.h"
 #include "display/live_trace.h"
 #include "display/trace_arithmetic.h"
+#include "platform/input/keyboard.h"
 #include "platform/port/port_io.h"
 #include "shell/buffer_record.h"
 
@@ -62,21 +63,24 @@ private:
 
 // Z: the pause after every sample, also in the pass in which the key is seen.
 // A port that streams from a device then moves on by the time that passed,
-// so that the pause spaces the samples as it does on the parallel port.
+// so that the pause spaces the samples as it does on the parallel port. A
+// Break or an end request (a closed window, SIGTERM) cuts a pause short.
 class DelayPass {
 public:
-    DelayPass(const StepDelay& delay, PortIo& port) : delay_(delay), port_(port) {}
+    DelayPass(const StepDelay& delay, PortIo& port, const Keyboard& keyboard)
+        : delay_(delay), port_(port), keyboard_(keyboard) {}
 
     void afterStore(std::int16_t /*sample*/) {}
     void afterStrobe() {}
     void afterKeyCheck() {
-        static_cast<void>(delay_.pause());
+        static_cast<void>(delay_.pause([this] { return keyboard_.interruptPending(); }));
         port_.afterPause();
     }
 
 private:
     const StepDelay& delay_;
     PortIo& port_;
+    const Keyboard& keyboard_;
 };
 
 // Samples into `samples` from slot `captureIndex` round the 12,800 slots until

@@ -84,6 +84,11 @@ public:
     [[nodiscard]] bool endRequested() const {
         return (published_.load(std::memory_order_relaxed) & kCloseBit) != 0;
     }
+    // Whether Break or the end is pending, without raising it: one relaxed
+    // load, for a wait that does not read keys (the Z pause) to stop early.
+    [[nodiscard]] bool interruptPending() const {
+        return (published_.load(std::memory_order_relaxed) & (kBreakBit | kCloseBit)) != 0;
+    }
     // Empties the queue (the break handling does this).
     void discardAll();
 
