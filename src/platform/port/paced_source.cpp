@@ -1,5 +1,6 @@
 #include "platform/port/paced_source.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -56,7 +57,10 @@ double parseSampleRate(std::string_view text) {
                             digits.find('.') == digits.rfind('.');
     if (!wellFormed)
         throw std::invalid_argument(context + ": expected Hz, or a number with k or M (150k, 1M)");
-    const double rate = std::stod(std::string(digits)) * scale;
+    double number = 0;
+    // A number too large or too small for a double is out of range as any other is.
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const double rate = error == std::errc{} && end == digits.data() + digits.size() ? number * scale : 0;
     if (!(rate >= kSlowestPacedRateHz && rate <= kFastestPacedRateHz)) {
         throw std::invalid_argument(context + ": expected 1 to 100M samples per second");
     }

@@ -19,8 +19,13 @@ TEST(PacedSource, RatesAreHzOrTakeKOrM) {
     const Case cases[] = {{"1", 1},       {"100000", 100e3}, {"150k", 150e3},
                           {"2.5k", 2500}, {"1M", 1e6},       {"100M", 100e6}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(parseSampleRate(c.text), c.rateHz) << c.text;
-    for (const char* bad :
-         {"", "0", "0.5", "k", "1K", "1m", "1.5.0k", ".5k", "5.k", "-1", "1e6", "101M", "1 k"}) {
+    // Numbers beyond what a double holds, either way, are out of range like any other.
+    const std::string huge(400, '9');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    for (const std::string& bad :
+         {std::string(""), std::string("0"), std::string("0.5"), std::string("k"), std::string("1K"),
+          std::string("1m"), std::string("1.5.0k"), std::string(".5k"), std::string("5.k"), std::string("-1"),
+          std::string("1e6"), std::string("101M"), std::string("1 k"), huge, huge + "k", tiny}) {
         EXPECT_THROW((void)parseSampleRate(bad), std::invalid_argument) << bad;
     }
 }
