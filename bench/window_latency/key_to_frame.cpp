@@ -27,10 +27,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A window whose title is `name`, or `name` and a blank and more (KORVALEN's
+// title goes on with the status of its buffers).
 Window findWindow(Display* display, Window under, const char* name) {
     char* title = nullptr;
     if (XFetchName(display, under, &title) != 0 && title != nullptr) {
-        const bool match = std::strcmp(title, name) == 0;
+        const std::size_t length = std::strlen(name);
+        const bool match =
+            std::strncmp(title, name, length) == 0 && (title[length] == '\0' || title[length] == ' ');
         XFree(title);
         if (match) return under;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -297,6 +298,34 @@ TEST_F(WindowEndToEnd, KeysTypedAheadWhileTheProgramIsBusyArriveInOrder) {
     const std::string saved = testing::readFile(headless_.dataFolder() / "TEST");
     EXPECT_NE(saved.find("\"Ab1Cd\",\"14.2 mhz\""), std::string::npos)
         << saved.substr(saved.size() > 120 ? saved.size() - 120 : 0);
+}
+
+// The times a thread of a process has given up the processor to wait.
+long voluntarySwitches(pid_t process, pid_t thread) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+// A D capture changes nothing on the screen while it runs: the window's
+// thread, which would steal the capture's processor on a one-CPU PC, wakes
+// only to look once a frame (about 120 times in 2 s at 60 Hz; the
+// millisecond look it replaced woke about 1,700 times).
+TEST_F(WindowEndToEnd, ABusyCaptureThatDrawsNothingWakesTheWindowOnlyOnceAFrame) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(awaitMenu());
+    typeKeys("D");
+    std::this_thread::sleep_for(500ms);
+    const pid_t program = korvalen_->pid();
+    const long before = voluntarySwitches(program, program);
+    std::this_thread::sleep_for(2s);
+    const long wakes = voluntarySwitches(program, program) - before;
+    ASSERT_GE(before, 0);
+    EXPECT_LT(wakes, 400);
+    typeKeys("x Return Return Q");
+    expectEndsWithStatusZero();
 }
 
 TEST_F(WindowEndToEnd, TextCursorBlinksAsAnUnderlineInItsCell) {

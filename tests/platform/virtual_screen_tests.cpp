@@ -524,30 +524,57 @@ TEST(VirtualScreen, PaletteEntryZeroShowsTheBackground) {
     EXPECT_EQ(frame.cellHeight, 14);
 }
 
+class CountingListener final : public ScreenChangeListener {
+public:
+    void onScreenChange() override { ++told; }
+    int told = 0;
+};
+
+// Every change is there for the presenter to take, once. The listener, which
+// wakes a sleeping presenter, hears of the first change after each take, but
+// never of a plotted point, which stays a plain store.
 TEST(VirtualScreen, EveryChangeOfThePictureIsReportedOnce) {
     VirtualScreen screen;
-    const std::function<void()> changes[] = {
-        [&] { screen.setScreenMode(9); },
-        [&] { screen.printText("A"); },
-        [&] { screen.newLine(); },
-        [&] { screen.plotPoint(1, 1); },
-        [&] { screen.setBackground(2); },
-        [&] { screen.clearScreen(); },
-        [&] {
-            (void)screen.writeAt({3, 3}, "B");
-        },
-        [&] {
-            screen.setCursor({4, 4});
-        },
-        [&] { screen.setCursorVisible(true); },
+    CountingListener listener;
+    screen.setChangeListener(&listener);
+    struct Case {
+        std::function<void()> change;
+        bool tells;
     };
-    for (std::size_t i = 0; i < std::size(changes); ++i) {
+    const Case cases[] = {
+        {[&] { screen.setScreenMode(9); }, true},
+        {[&] { screen.printText("A"); }, true},
+        {[&] { screen.newLine(); }, true},
+        {[&] { screen.plotPoint(1, 1); }, false},
+        {[&] { screen.setBackground(2); }, true},
+        {[&] { screen.clearScreen(); }, true},
+        {[&] {
+             (void)screen.writeAt({3, 3}, "B");
+         },
+         true},
+        {[&] {
+             screen.setCursor({4, 4});
+         },
+         true},
+        {[&] { screen.setCursorVisible(true); }, true},
+        {[&] { screen.restoreTextMode(); }, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         (void)screen.takeChanges();
-        changes[i]();
+        const int before = listener.told;
+        cases[i].change();
+        EXPECT_EQ(listener.told, before + (cases[i].tells ? 1 : 0));
         EXPECT_TRUE(screen.takeChanges());
         EXPECT_FALSE(screen.takeChanges());
     }
+    // Until the presenter takes them, further changes tell nothing more.
+    const int before = listener.told;
+    screen.setScreenMode(9);
+    screen.printLine("DATA BEING TAKEN");
+    screen.clearScreen();
+    EXPECT_EQ(listener.told, before + 1);
+    screen.setChangeListener(nullptr);
 }
 
 }  // namespace

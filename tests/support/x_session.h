@@ -36,6 +36,7 @@ public:
     // while it is still running after `timeout`.
     [[nodiscard]] std::optional<int> waitFor(std::chrono::milliseconds timeout);
     void signal(int number) const;
+    [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] std::string standardOutput() const;
     [[nodiscard]] std::string standardError() const;
 

@@ -35,8 +35,6 @@ constexpr const char* kSizeVariable = "KORVALEN_WINDOW_SIZE";
 constexpr int kFallbackRefreshHz = 60;
 constexpr std::chrono::nanoseconds kOneSecond = std::chrono::seconds(1);
 constexpr PixelSize kMinimumSize{320, 240};
-// How soon a busy logic's changes are looked for, when no frame is due anyway.
-constexpr std::chrono::milliseconds kBusyLook{1};
 
 // SDL's video for as long as the frontend lives; released after the window.
 class SdlVideo {
@@ -57,7 +55,7 @@ private:
     bool started_ = false;
 };
 
-class WindowFrontend final : public Frontend, private KeyWaitListener {
+class WindowFrontend final : public Frontend, private KeyWaitListener, private ScreenChangeListener {
 public:
     WindowFrontend(VirtualScreen& screen, Keyboard& keyboard)
         : screen_(screen), keyboard_(keyboard), video_(environment_) {}
@@ -73,6 +71,7 @@ private:
                                                                   SteadyClock::time_point now) const;
     void takeEvents(std::optional<SteadyClock::time_point> until);
     void onKeyWait() override { wake(); }
+    void onScreenChange() override { wake(); }
     void wake() const;
     void handle(const SDL_Event& event);
     void pressKey(const SDL_KeyboardEvent& event);
@@ -145,6 +144,7 @@ int WindowFrontend::run(const std::function<int()>& logic) {
     int status = 0;
     std::exception_ptr failure;
     keyboard_.setWaitListener(this);
+    screen_.setChangeListener(this);
     std::thread logicThread([&] {
         try {
             status = logic();
@@ -160,10 +160,12 @@ int WindowFrontend::run(const std::function<int()>& logic) {
         keyboard_.requestClose();
         logicThread.join();
         keyboard_.setWaitListener(nullptr);
+        screen_.setChangeListener(nullptr);
         throw;
     }
     logicThread.join();
     keyboard_.setWaitListener(nullptr);
+    screen_.setChangeListener(nullptr);
     // The program has ended: the window goes at once, not when main returns.
     presenter_.reset();
     window_.reset();
@@ -173,7 +175,10 @@ int WindowFrontend::run(const std::function<int()>& logic) {
 
 // Events are taken the moment they arrive, so keys reach the logic without
 // waiting for a frame. A change of the picture is shown as soon as a frame
-// may go (at most one per refresh period); while the logic waits for a key
+// may go (at most one per refresh period): the logic wakes this thread with
+// its first change after a frame (onScreenChange) and when it comes to rest
+// (onKeyWait). Points plotted per sample tell nothing, so while the logic is
+// busy the picture is also looked at once a frame; while it waits for a key
 // and no cursor blinks, the main thread sleeps until an event comes.
 void WindowFrontend::serveUntil(const std::atomic<bool>& logicFinished) {
     auto nextFrame = SteadyClock::now();
@@ -192,8 +197,8 @@ std::optional<SteadyClock::time_point> WindowFrontend::wakeTime(bool logicWaits,
                                                                 SteadyClock::time_point nextFrame,
                                                                 SteadyClock::time_point now) const {
     if (presenter_->pending()) return std::max(nextFrame, now);
-    // A busy logic may change the picture at any moment: look again shortly.
-    if (!logicWaits) return now + kBusyLook;
+    // A busy logic may be plotting points, which wake nobody: look once a frame.
+    if (!logicWaits) return now + framePeriod_;
     // The logic tells of its next wait itself (onKeyWait), and keys come as events.
     return presenter_->nextBlink(now);
 }

@@ -71,6 +71,7 @@ void VirtualScreen::enterMode(const DisplayMode& mode) {
     sharedOriginRow_.store(0, kRelaxed);
     cells_.fill(kBlank);
     moveCursor({});
+    announce();
 }
 
 void VirtualScreen::setScreenMode(int mode) {
@@ -89,6 +90,7 @@ void VirtualScreen::setBackground(int colour) {
     requireColour(colour);
     background_.store(colour, kRelaxed);
     touch();
+    announce();
 }
 
 // --- text ---
@@ -155,6 +157,7 @@ void VirtualScreen::newLine() {
     } else {
         moveCursor({cursor_.row + 1, 1});
     }
+    announce();
 }
 
 // A text that scrolls the screen by a whole screen or more leaves nothing of
@@ -177,6 +180,7 @@ void VirtualScreen::printText(std::string_view text) {
         moveCursor({});
     }
     for (const char character : text) putCharacter(static_cast<unsigned char>(character));
+    announce();
 }
 
 void VirtualScreen::printLine(std::string_view text) {
@@ -213,6 +217,7 @@ TextPosition VirtualScreen::writeAt(TextPosition at, std::string_view text) {
         ++next.column;
     }
     touch();
+    announce();
     return at;
 }
 
@@ -227,11 +232,13 @@ void VirtualScreen::moveCursor(TextPosition at) {
 void VirtualScreen::setCursor(TextPosition at) {
     requireOnGrid(at);
     moveCursor(at);
+    announce();
 }
 
 void VirtualScreen::setCursorVisible(bool visible) {
     cursorVisible_.store(visible, kRelaxed);
     touch();
+    announce();
 }
 
 // --- graphics ---
@@ -298,6 +305,7 @@ void VirtualScreen::clearScreen() {
         cells_.fill(kBlank);
         moveCursor({});
     }
+    announce();
 }
 
 // The text grid keeps what the screen shows: a cell whose pixels all lay in

@@ -45,6 +45,17 @@ struct TextPosition {
     int column = 1;  // from 1; columns + 1 means the row is full and the next character wraps
 };
 
+// Told on the logic thread when the picture changes for the first time since
+// the presenter last took the changes, by any operation but a plotted point
+// (text, clears, the cursor, the mode): a presenter that sleeps while nothing
+// changes shows such a change at once, and a point plotted per sample stays a
+// plain store. Must not wait.
+class ScreenChangeListener {
+public:
+    virtual ~ScreenChangeListener() = default;
+    virtual void onScreenChange() = 0;
+};
+
 class VirtualScreen {
 public:
     // `unavailableModes` lists the graphics modes this display cannot provide
@@ -126,10 +137,15 @@ public:
     void appendIndexed(IndexedFrame& frame) const;
     // True when the picture may have changed since the last call, which a
     // presenter makes before each snapshot to skip unchanged frames. One
-    // presenter at a time.
-    [[nodiscard]] bool takeChanges() const { return changed_.exchange(false, std::memory_order_acq_rel); }
+    // presenter at a time. The listener is told of the next change after it.
+    [[nodiscard]] bool takeChanges() const {
+        announced_.store(false, std::memory_order_seq_cst);
+        return changed_.exchange(false, std::memory_order_seq_cst);
+    }
     // Whether takeChanges() would be true, without taking them.
     [[nodiscard]] bool hasChanges() const { return changed_.load(std::memory_order_acquire); }
+    // Set while the logic is not running.
+    void setChangeListener(ScreenChangeListener* listener) { changeListener_ = listener; }
 
 private:
     // Where plotted points land: the viewport (or the whole screen) and the window's
@@ -209,6 +225,17 @@ private:
     // through memory; release, so that a presenter that takes the change also
     // sees the pixels before it.
     void touch() { changed_.store(true, std::memory_order_release); }
+    // At the end of an operation that changed the picture (not a plotted
+    // point): the listener is told unless it was told since the presenter
+    // last took the changes. The presenter clears `announced_` before it
+    // takes `changed_`; in the single order of these sequentially consistent
+    // operations, either this exchange comes after that clear and tells, or
+    // the presenter's take comes after this store and sees the change.
+    void announce() {
+        if (changeListener_ == nullptr) return;
+        changed_.store(true, std::memory_order_seq_cst);
+        if (!announced_.exchange(true, std::memory_order_seq_cst)) changeListener_->onScreenChange();
+    }
 
     std::set<int> unavailableModes_;
     DisplayMode mode_ = kTextMode;
@@ -235,6 +262,8 @@ private:
     std::atomic<int> cursorX_{0};  // top-left pixel of the cursor's cell
     std::atomic<int> cursorY_{0};
     mutable std::atomic<bool> changed_{true};
+    mutable std::atomic<bool> announced_{false};
+    ScreenChangeListener* changeListener_ = nullptr;
     StatusLine status_;
 };
 
