@@ -280,10 +280,19 @@ TEST_F(WindowEndToEnd, TheTitleShowsTheRateOfTheCaptureAndThePictureStaysTheScre
     const std::string title = awaitTitle(" samples at ");
     const std::string start = "KORVALEN \xC2\xB7 buffer 1: 12,800 samples at ";
     ASSERT_TRUE(title.starts_with(start)) << title;
-    EXPECT_NEAR(std::strtod(title.c_str() + start.size(), nullptr), 100.0, 2.0) << title;
     EXPECT_NE(title.find(" kS/s, largest gap "), std::string::npos) << title;
     // Back at the menu, which shows nothing of it.
     ASSERT_NO_FATAL_FAILURE(awaitMenu());
+    // The figure is the capture's own, as saved beside it, to the title's 0.1 kS/s; no faster
+    // than the port's pace, however much slower a loaded machine made it.
+    typeKeys("S R U N 1 Return");
+    ASSERT_NO_FATAL_FAILURE(awaitMenu());
+    const double shownKsps = std::strtod(title.c_str() + start.size(), nullptr);
+    const auto info =
+        testing::HeadlessRun::runRaw({"info", "--json", (headless_.dataFolder() / "RUN1").string()});
+    ASSERT_EQ(info.status, 0) << info.stderrText;
+    EXPECT_NEAR(shownKsps, testing::jsonNumber(info.stdoutText, "rate_hz") / 1000, 0.05) << info.stdoutText;
+    EXPECT_LE(shownKsps, 100.1) << title;
     typeKeys("Q");
     expectEndsWithStatusZero();
 }
