@@ -3,7 +3,6 @@
 // must be a timing that a capture can have and that writes back to a file
 // which reads back the same.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const korvalen::FileIdentity capture{51234, 0x0123456789abcdefULL};
     const auto timing = korvalen::parseTimingFile(text, capture);
     if (!timing) return 0;
-    if (timing->samples > static_cast<std::uint64_t>(korvalen::kCaptureLength) || timing->elapsedNs < 0 ||
-        timing->largestGapNs < 0 || !std::isfinite(timing->rateHz) || !(timing->rateHz > 0)) {
-        std::abort();
-    }
+    if (!korvalen::isPlausibleTiming(*timing)) std::abort();
     if (korvalen::parseTimingFile(korvalen::timingFileText(*timing, capture), capture) != timing)
         std::abort();
     return 0;

@@ -14,6 +14,8 @@ namespace korvalen {
 namespace {
 
 constexpr std::string_view kMagic = "KORVALEN capture timing 1";
+constexpr std::string_view kUnknown = "unknown";
+static_assert(kMostTimedSamples == static_cast<std::uint64_t>(kCaptureLength));
 
 // The value of `key` in the lines of the file, or nullopt.
 [[nodiscard]] std::optional<std::string_view> valueOf(std::string_view text, std::string_view key) {
@@ -42,6 +44,17 @@ template <class Number>
     return error == std::errc{} && stop == end && std::isfinite(value) && value > 0;
 }
 
+[[nodiscard]] bool parseGap(std::string_view text, std::optional<std::int64_t>& gap) {
+    if (text == kUnknown) {
+        gap.reset();
+        return true;
+    }
+    std::int64_t value = 0;
+    if (!parseWhole(text, value)) return false;
+    gap = value;
+    return true;
+}
+
 // The shortest text that reads back as the same double.
 [[nodiscard]] std::string exactText(double value) {
     char text[32];
@@ -55,10 +68,11 @@ std::string timingFileText(const CaptureTiming& timing, const FileIdentity& capt
     char text[512];
     std::snprintf(text, sizeof text,
                   "%s\ncapture-size %" PRIu64 "\ncapture-fnv1a64 %016" PRIx64 "\nstarted %s\nsamples %" PRIu64
-                  "\nelapsed-ns %" PRId64 "\nrate-hz %s\nlargest-gap-ns %" PRId64 "\n",
+                  "\nelapsed-ns %" PRId64 "\nrate-hz %s\nlargest-gap-ns %s\n",
                   std::string(kMagic).c_str(), capture.size, capture.hash,
                   isoTimeText(timing.started).c_str(), timing.samples, timing.elapsedNs,
-                  exactText(timing.rateHz).c_str(), timing.largestGapNs);
+                  exactText(timing.rateHz).c_str(),
+                  timing.largestGapNs ? std::to_string(*timing.largestGapNs).c_str() : kUnknown.data());
     return text;
 }
 
@@ -78,14 +92,12 @@ std::optional<CaptureTiming> parseTimingFile(std::string_view text, const FileId
     if (!parseWhole(*size, recorded.size) || !parseWhole(*hash, recorded.hash, 16) ||
         !parseIsoTime(*started, timing.started) || !parseWhole(*samples, timing.samples) ||
         !parseWhole(*elapsed, timing.elapsedNs) || !parseRate(*rate, timing.rateHz) ||
-        !parseWhole(*gap, timing.largestGapNs)) {
+        !parseGap(*gap, timing.largestGapNs)) {
         return std::nullopt;
     }
-    if (recorded != capture) return std::nullopt;
-    if (timing.samples > static_cast<std::uint64_t>(kCaptureLength) || timing.elapsedNs < 0 ||
-        timing.largestGapNs < 0) {
-        return std::nullopt;
-    }
+    // The hash is no seal (anyone can work it out again): figures no capture
+    // can have are as stale as another capture's.
+    if (recorded != capture || !isPlausibleTiming(timing)) return std::nullopt;
     return timing;
 }
 

@@ -15,7 +15,7 @@
 //   samples 12800
 //   elapsed-ns 68293010
 //   rate-hz 187427.36
-//   largest-gap-ns 41000
+//   largest-gap-ns 41000       ("unknown" when the capture could not tell)
 
 #include <cstddef>
 #include <filesystem>
@@ -38,7 +38,8 @@ inline constexpr std::size_t kTimingFileMaxBytes = 4096;
 inline constexpr std::size_t kCaptureFileMaxBytes = 1 << 20;
 
 [[nodiscard]] std::string timingFileText(const CaptureTiming& timing, const FileIdentity& capture);
-// nullopt when the text is not a timing file, or is one for another capture file.
+// nullopt when the text is not a timing file, is one for another capture
+// file, or holds figures no capture can have (isPlausibleTiming).
 [[nodiscard]] std::optional<CaptureTiming> parseTimingFile(std::string_view text,
                                                            const FileIdentity& capture);
 

@@ -42,6 +42,10 @@ TEST(TimingFile, ReadsBackWhatWasWrittenForTheSameCaptureOnly) {
     const std::string text = timingFileText(kTiming, capture);
     EXPECT_EQ(parseTimingFile(text, capture), kTiming);
     EXPECT_TRUE(text.starts_with("KORVALEN capture timing 1\ncapture-size 19\n")) << text;
+    CaptureTiming unknownGap = kTiming;
+    unknownGap.largestGapNs.reset();
+    EXPECT_NE(timingFileText(unknownGap, capture).find("\nlargest-gap-ns unknown\n"), std::string::npos);
+    EXPECT_EQ(parseTimingFile(timingFileText(unknownGap, capture), capture), unknownGap);
 
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string changed = text;
@@ -62,6 +66,13 @@ TEST(TimingFile, ReadsBackWhatWasWrittenForTheSameCaptureOnly) {
         {"no rate", replaced("rate-hz 187427.36", "rate-hz 0")},
         {"a rate that is no number", replaced("rate-hz 187427.36", "rate-hz inf")},
         {"a start that is no time", replaced("2026-12-20T09:30:15.123456", "2026-13-20T09:30:15.123456")},
+        // Figures no capture can have, in a file whose hash was worked out again.
+        {"a rate beyond any port", replaced("rate-hz 187427.36", "rate-hz 1e300")},
+        {"a rate the samples and the time deny", replaced("rate-hz 187427.36", "rate-hz 190000")},
+        {"no time at all", replaced("elapsed-ns 68293010", "elapsed-ns 0")},
+        {"the longest time there is", replaced("elapsed-ns 68293010", "elapsed-ns 9223372036854775807")},
+        {"a gap longer than the capture", replaced("largest-gap-ns 41000", "largest-gap-ns 68293011")},
+        {"no samples", replaced("samples 12800", "samples 0")},
         {"empty", ""},
     };
     for (const Case& c : refused) {

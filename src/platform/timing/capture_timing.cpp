@@ -10,11 +10,16 @@ namespace {
 
 constexpr double kNsPerMicrosecond = 1e3;
 constexpr double kNsPerMillisecond = 1e6;
-constexpr double kNsPerSecond = 1e9;
+constexpr double kLargestRateMismatch = 0.01;
 
-[[nodiscard]] std::string printed(const char* format, double value, const char* unit) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value, unit);
+// However long the number comes out: nothing is cut.
+template <class... Values>
+[[nodiscard]] std::string printed(const char* format, Values... values) {
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, values...);
+    text.pop_back();
     return text;
 }
 
@@ -30,11 +35,20 @@ constexpr double kNsPerSecond = 1e9;
 
 }  // namespace
 
+bool isPlausibleTiming(const CaptureTiming& timing) {
+    if (timing.samples < 1 || timing.samples > kMostTimedSamples) return false;
+    if (!(timing.rateHz > 0 && timing.rateHz <= kFastestCaptureRateHz) || timing.elapsedNs <= 0) return false;
+    if (timing.largestGapNs && (*timing.largestGapNs < 0 || *timing.largestGapNs > timing.elapsedNs)) {
+        return false;
+    }
+    const double samplesAtRate = timing.rateHz * static_cast<double>(timing.elapsedNs) / kNsPerSecond;
+    const auto samples = static_cast<double>(timing.samples);
+    return std::abs(samplesAtRate - samples) <= kLargestRateMismatch * samples;
+}
+
 std::string isoTimeText(const LocalTime& time) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", time.year, time.month, time.day,
-                  time.hour, time.minute, time.second, time.microsecond);
-    return text;
+    return printed("%04d-%02d-%02dT%02d:%02d:%02d.%06d", time.year, time.month, time.day, time.hour,
+                   time.minute, time.second, time.microsecond);
 }
 
 bool parseIsoTime(std::string_view text, LocalTime& out) {
@@ -80,16 +94,17 @@ std::string durationText(std::int64_t ns) {
 
 std::string timingSummary(const CaptureTiming& timing) {
     return groupedNumber(timing.samples) + (timing.samples == 1 ? " sample at " : " samples at ") +
-           rateText(timing.rateHz) + ", largest gap " + durationText(timing.largestGapNs);
+           rateText(timing.rateHz) + ", largest gap " +
+           (timing.largestGapNs ? durationText(*timing.largestGapNs) : "unknown");
 }
 
 std::string timingJson(const std::optional<CaptureTiming>& timing) {
     if (!timing) return "null";
-    char rate[40];
-    std::snprintf(rate, sizeof rate, "%.3f", timing->rateHz);
-    return "{\"samples\": " + std::to_string(timing->samples) + ", \"rate_hz\": " + rate +
-           ", \"largest_gap_ns\": " + std::to_string(timing->largestGapNs) + ", \"started\": \"" +
-           isoTimeText(timing->started) + "\", \"elapsed_ns\": " + std::to_string(timing->elapsedNs) + "}";
+    const std::string gap = timing->largestGapNs ? std::to_string(*timing->largestGapNs) : "null";
+    return "{\"samples\": " + std::to_string(timing->samples) +
+           ", \"rate_hz\": " + printed("%.3f", timing->rateHz) + ", \"largest_gap_ns\": " + gap +
+           ", \"started\": \"" + isoTimeText(timing->started) +
+           "\", \"elapsed_ns\": " + std::to_string(timing->elapsedNs) + "}";
 }
 
 }  // namespace korvalen
