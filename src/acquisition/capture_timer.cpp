@@ -10,13 +10,14 @@ namespace korvalen {
 
 namespace {
 
-constexpr double kNsPerSecond = 1e9;
+constexpr std::int64_t kNsPerMicrosecond = 1'000;
 
 }  // namespace
 
 CaptureTimer::CaptureTimer(Platform& platform) : platform_(platform), stamper_(platform.captureClock) {}
 
 void CaptureTimer::start() {
+    begin_ = stamper_.clock().beginSpan();
     started_ = platform_.console.localTime();
     takenBefore_ = platform_.samples.taken;
     // What the device missed before this capture is not this capture's gap.
@@ -26,18 +27,21 @@ void CaptureTimer::start() {
 CaptureTiming CaptureTimer::finish() {
     CaptureClock& clock = stamper_.clock();
     const std::uint64_t endTicks = clock.ticks();
+    const ClockSpan span = clock.endSpan(begin_);
     const std::uint64_t taken = platform_.samples.taken - takenBefore_;
-    const TimingFigures figures =
-        timingFigures(stamper_.stamps(), endTicks, taken, clock.nanosecondsPerTick());
-    CaptureTiming timing{started_, figures.samples, figures.elapsedNs, figures.rateHz, figures.largestGapNs};
+    TimingFigures figures = span.nanosecondsPerTick ? timingFigures(stamper_.stamps(), begin_.ticks, endTicks,
+                                                                    taken, *span.nanosecondsPerTick)
+                                                    : monotonicFigures(span.monotonicNs, taken);
     if (const auto device = platform_.port.takeDeviceTimebase(); device && device->sampleRateHz > 0) {
-        const double secondsPerSample = device->samplesApart / device->sampleRateHz;
-        timing.rateHz = device->sampleRateHz / device->samplesApart;
-        timing.elapsedNs =
-            std::llround(static_cast<double>(timing.samples) * secondsPerSample * kNsPerSecond);
-        timing.largestGapNs = std::llround(device->longestGapSamples / device->sampleRateHz * kNsPerSecond);
+        const double nsPerSample = device->samplesApart / device->sampleRateHz * kNsPerSecond;
+        figures.rateHz = device->sampleRateHz / device->samplesApart;
+        figures.elapsedNs = std::llround(static_cast<double>(figures.samples) * nsPerSample);
+        figures.oldestSampleNs = std::llround(static_cast<double>(taken - figures.samples) * nsPerSample);
+        figures.largestGapNs = std::llround(device->longestGapSamples / device->sampleRateHz * kNsPerSecond);
     }
-    return timing;
+    // A wrapped capture's timing starts at the oldest sample it kept.
+    return {laterBy(started_, figures.oldestSampleNs / kNsPerMicrosecond), figures.samples, figures.elapsedNs,
+            figures.rateHz, figures.largestGapNs};
 }
 
 }  // namespace korvalen

@@ -1,9 +1,10 @@
 #pragma once
-// Times one capture: the wall clock and the sample count when it starts, a
-// stamp of the capture clock at every block's first slot while it runs (the
-// sampling loops call stampBlock between two samples, once per block), and
-// the figures when it ends. A port with a clock of its own (a logic analyzer)
-// gives the rate and the gaps instead.
+// Times one capture: the wall clock, the sample count and the capture clock's
+// reading when it starts, a stamp of the capture clock at every block's first
+// slot while it runs (the sampling loops call stampBlock between two samples,
+// once per block), and the figures when it ends, with the tick length
+// measured over the capture itself. A port with a clock of its own (a logic
+// analyzer) gives the rate and the gaps instead.
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@ public:
 private:
     Platform& platform_;
     BlockStamper stamper_;
+    ClockReading begin_;
     LocalTime started_;
     std::uint64_t takenBefore_ = 0;
 };

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/timing/capture_timing.h"
+
 namespace korvalen {
 
 namespace {
 
-constexpr double kNsPerSecond = 1e9;
+// Of fewer whole blocks the typical period could be the stalled one's.
+constexpr std::size_t kFewestTypicalBlocks = 2;
 
 // A sample number of the capture (0 for its first) and the tick at which it was about to be taken.
 struct Checkpoint {
@@ -50,24 +53,34 @@ private:
     return to.ticks > from.ticks ? static_cast<double>(to.ticks - from.ticks) * nsPerTick : 0.0;
 }
 
-// The median time per sample over whole blocks; 0 when no block is whole.
-[[nodiscard]] double typicalPeriodNs(const Checkpoints& points, double nsPerTick) {
+// The lower median time per sample over whole blocks; nullopt with fewer
+// than kFewestTypicalBlocks of them.
+[[nodiscard]] std::optional<double> typicalPeriodNs(const Checkpoints& points, double nsPerTick) {
     std::array<double, kStampBlocks> periods{};
     std::size_t count = 0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         if (points[i + 1].sample - points[i].sample != kStampStride) continue;
         periods[count++] = nsBetween(points[i], points[i + 1], nsPerTick) / kStampStride;
     }
-    if (count == 0) return 0;
-    const auto middle = periods.begin() + static_cast<std::ptrdiff_t>(count / 2);
+    if (count < kFewestTypicalBlocks) return std::nullopt;
+    const auto middle = periods.begin() + static_cast<std::ptrdiff_t>((count - 1) / 2);
     std::nth_element(periods.begin(), middle, periods.begin() + static_cast<std::ptrdiff_t>(count));
     return *middle;
 }
 
+[[nodiscard]] std::int64_t largestGapNs(const Checkpoints& points, double periodNs, double nsPerTick) {
+    double largest = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double samples = static_cast<double>(points[i + 1].sample - points[i].sample);
+        largest = std::max(largest, nsBetween(points[i], points[i + 1], nsPerTick) - samples * periodNs);
+    }
+    return std::llround(largest);
+}
+
 }  // namespace
 
-TimingFigures timingFigures(const BlockStamps& stamps, std::uint64_t endTicks, std::uint64_t samplesTaken,
-                            double nanosecondsPerTick) {
+TimingFigures timingFigures(const BlockStamps& stamps, std::uint64_t startTicks, std::uint64_t endTicks,
+                            std::uint64_t samplesTaken, double nanosecondsPerTick) {
     TimingFigures figures;
     if (samplesTaken == 0) return figures;
     const Checkpoints points(stamps, endTicks, samplesTaken);
@@ -81,16 +94,28 @@ TimingFigures timingFigures(const BlockStamps& stamps, std::uint64_t endTicks, s
     const double spanNs = std::max(nsBetween(first, last, nanosecondsPerTick), 1.0);
     figures.rateHz = covered / spanNs * kNsPerSecond;
     figures.elapsedNs = std::llround(spanNs * static_cast<double>(figures.samples) / covered);
-
-    double period = typicalPeriodNs(points, nanosecondsPerTick);
-    if (period == 0) period = spanNs / covered;
-    double largest = 0;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const double samples = static_cast<double>(points[i + 1].sample - points[i].sample);
-        largest =
-            std::max(largest, nsBetween(points[i], points[i + 1], nanosecondsPerTick) - samples * period);
+    if (samplesTaken > figures.samples) {
+        const double beforeFirstStamp = static_cast<double>(first.sample - (samplesTaken - figures.samples));
+        const Checkpoint start{0, startTicks};
+        figures.oldestSampleNs = std::max<std::int64_t>(
+            0,
+            std::llround(nsBetween(start, first, nanosecondsPerTick) - beforeFirstStamp * spanNs / covered));
     }
-    figures.largestGapNs = std::llround(largest);
+    if (const std::optional<double> period = typicalPeriodNs(points, nanosecondsPerTick)) {
+        figures.largestGapNs = largestGapNs(points, *period, nanosecondsPerTick);
+    }
+    return figures;
+}
+
+TimingFigures monotonicFigures(std::int64_t spanNs, std::uint64_t samplesTaken) {
+    TimingFigures figures;
+    if (samplesTaken == 0) return figures;
+    figures.samples = std::min<std::uint64_t>(samplesTaken, kCaptureLength);
+    const double span = std::max<double>(static_cast<double>(spanNs), 1.0);
+    const double perSample = span / static_cast<double>(samplesTaken);
+    figures.rateHz = kNsPerSecond / perSample;
+    figures.elapsedNs = std::llround(perSample * static_cast<double>(figures.samples));
+    figures.oldestSampleNs = std::llround(perSample * static_cast<double>(samplesTaken - figures.samples));
     return figures;
 }
 

@@ -8,6 +8,37 @@
 
 namespace korvalen {
 
+namespace {
+
+constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back (the well-known era arithmetic: 400 years are 146,097 days).
+[[nodiscard]] std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146'097 + static_cast<std::int64_t>(dayOfEra) - 719'468;
+}
+
+void civilFromDays(std::int64_t days, LocalTime& time) {
+    days += 719'468;
+    const std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146'097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    time.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    time.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    time.year =
+        static_cast<int>(static_cast<std::int64_t>(yearOfEra) + era * 400 + (time.month <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
 LocalTime SystemClock::now() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
@@ -58,6 +89,23 @@ bool parseClockSetting(const std::string& text, LocalTime& out) {
     }
     out = t;
     return true;
+}
+
+LocalTime laterBy(const LocalTime& time, std::int64_t microseconds) {
+    // A leap second (second 60) counts as the first of the next minute.
+    const std::int64_t total = time.microsecond + microseconds;
+    std::int64_t seconds = (time.hour * 60 + time.minute) * 60 + time.second + total / kMicrosecondsPerSecond;
+    LocalTime later;
+    later.microsecond = static_cast<int>(total % kMicrosecondsPerSecond);
+    const std::int64_t days =
+        daysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day)) +
+        seconds / kSecondsPerDay;
+    seconds %= kSecondsPerDay;
+    civilFromDays(days, later);
+    later.hour = static_cast<int>(seconds / 3600);
+    later.minute = static_cast<int>(seconds / 60 % 60);
+    later.second = static_cast<int>(seconds % 60);
+    return later;
 }
 
 }  // namespace korvalen

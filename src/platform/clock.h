@@ -2,6 +2,7 @@
 // The clock behind currentDate and currentTime. The system clock reads the
 // local time; a fixed clock (--clock) makes runs reproducible.
 
+#include <cstdint>
 #include <string>
 
 namespace korvalen {
@@ -40,5 +41,10 @@ private:
 [[nodiscard]] std::string formatTime(const LocalTime& time);
 // Parses YYYY-MM-DDTHH:MM:SS[.ff]; false when malformed or out of range.
 [[nodiscard]] bool parseClockSetting(const std::string& text, LocalTime& out);
+
+// `time` moved on by `microseconds` (0 or more) on the calendar, carrying
+// into the seconds, days, months and years; the wall clock's own jumps (a
+// change to summer time) are not in it, as they are not in a capture.
+[[nodiscard]] LocalTime laterBy(const LocalTime& time, std::int64_t microseconds);
 
 }  // namespace korvalen

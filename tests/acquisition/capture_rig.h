@@ -59,7 +59,9 @@ private:
 
 // The capture clock of the tests, in nanoseconds: a microsecond passes with
 // every sample taken, and once `stallAfter` samples have been taken the clock
-// jumps ahead by `stallNs`, as if the loop had been pre-empted there.
+// jumps ahead by `stallNs`, as if the loop had been pre-empted there. Its
+// CLOCK_MONOTONIC agrees, unless told that the machine slept through part of
+// the capture, which the ticks counted and the monotonic clock did not.
 class SampleDrivenClock final : public CaptureClock {
 public:
     static constexpr std::uint64_t kSampleNs = 1'000;
@@ -69,15 +71,33 @@ public:
         stallAfter_ = stallAfter;
         stallNs_ = stallNs;
     }
-    [[nodiscard]] std::uint64_t ticks() override {
-        return counter_.taken * kSampleNs + (stallNs_ > 0 && counter_.taken > stallAfter_ ? stallNs_ : 0);
+    // The same, for a stall the monotonic clock does not count (a suspend).
+    void sleepOnce(std::uint64_t sleepAfter, std::uint64_t sleepNs) {
+        stallOnce(sleepAfter, sleepNs);
+        monotonicSleeps_ = true;
+    }
+
+    [[nodiscard]] ClockReading beginSpan() override {
+        const std::uint64_t now = ticks();
+        return {now, static_cast<std::int64_t>(now)};
+    }
+    [[nodiscard]] std::uint64_t ticks() override { return counter_.taken * kSampleNs + stalled(); }
+    [[nodiscard]] ClockSpan endSpan(const ClockReading& begin) override {
+        const std::uint64_t now = ticks();
+        return measuredSpan(begin, {now, static_cast<std::int64_t>(now - (monotonicSleeps_ ? stalled() : 0))},
+                            1.0);
     }
     [[nodiscard]] double nanosecondsPerTick() override { return 1.0; }
 
 private:
+    [[nodiscard]] std::uint64_t stalled() const {
+        return stallNs_ > 0 && counter_.taken > stallAfter_ ? stallNs_ : 0;
+    }
+
     const SampleCounter& counter_;
     std::uint64_t stallAfter_ = 0;
     std::uint64_t stallNs_ = 0;
+    bool monotonicSleeps_ = false;
 };
 
 // Keys typed while a command runs, step by step in order: a step waits either

@@ -33,7 +33,8 @@ TEST(CaptureTimer, AStallOfFiveMillisecondsMidCaptureIsTheLargestGap) {
     EXPECT_EQ(timing.elapsedNs, static_cast<std::int64_t>(12'800 * SampleDrivenClock::kSampleNs + kStallNs));
     EXPECT_NEAR(timing.rateHz, 12'800 / ((12'800e3 + kStallNs) * 1e-9), 1e-6);
     // Give or take the clock's step, a sample.
-    EXPECT_NEAR(static_cast<double>(timing.largestGapNs), kStallNs, SampleDrivenClock::kSampleNs);
+    ASSERT_TRUE(timing.largestGapNs);
+    EXPECT_NEAR(static_cast<double>(*timing.largestGapNs), kStallNs, SampleDrivenClock::kSampleNs);
     EXPECT_EQ(rig.test.screen.status().title(),
               "KORVALEN \xC2\xB7 buffer 1: 12,800 samples at 719.1 kS/s, largest gap 5.0 ms");
 }
@@ -49,6 +50,27 @@ TEST(CaptureTimer, AWrappedCaptureIsTimedOverTheSamplesInTheBuffer) {
     EXPECT_EQ(rig.state.buffer1.timing->samples, 12'800u);
     EXPECT_DOUBLE_EQ(rig.state.buffer1.timing->rateHz, 1e6);
     EXPECT_EQ(rig.state.buffer1.timing->largestGapNs, 0);
+    // It starts at the oldest sample kept, the 17,201st, 17.2 ms and the stall after the first.
+    LocalTime oldest = testing::kCaptureTime;
+    oldest.microsecond = 22'200;
+    EXPECT_EQ(rig.state.buffer1.timing->started, oldest);
+}
+
+TEST(CaptureTimer, ACaptureTheMachineSleptThroughIsTimedByTheMonotonicClockWithoutAGap) {
+    CaptureRig rig;
+    // The counter went on for 5 s that CLOCK_MONOTONIC did not count.
+    rig.captureClock.sleepOnce(6'400, 5'000'000'000);
+    rig.keys.afterSamples(12'800, "x").atKeyWait("\r").atKeyWait("\r");
+    captureNoDisplay(rig.state, rig.platform);
+
+    ASSERT_TRUE(rig.state.buffer1.timing);
+    const CaptureTiming& timing = *rig.state.buffer1.timing;
+    EXPECT_EQ(timing.samples, 12'800u);
+    EXPECT_EQ(timing.elapsedNs, static_cast<std::int64_t>(12'800 * SampleDrivenClock::kSampleNs));
+    EXPECT_DOUBLE_EQ(timing.rateHz, 1e6);
+    EXPECT_FALSE(timing.largestGapNs);
+    EXPECT_EQ(rig.test.screen.status().title(),
+              "KORVALEN \xC2\xB7 buffer 1: 12,800 samples at 1.00 MS/s, largest gap unknown");
 }
 
 TEST(CaptureTimer, ACaptureThatFailsLeavesTheBufferWithoutTiming) {

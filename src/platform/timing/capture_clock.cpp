@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,8 +18,11 @@ namespace korvalen {
 namespace {
 
 constexpr const char* kKernelClockSource = "/sys/devices/system/clocksource/clocksource0/current_clocksource";
-// A tick length measured over at least this long is good to a few parts in a million.
+// A tick length measured over at least this long is good to a few parts in a
+// hundred thousand: the readings themselves are good to some tens of nanoseconds.
 constexpr std::int64_t kShortestCalibrationNs = 2'000'000;
+constexpr double kMostDisagreement = 0.005;
+constexpr double kReadingSlackNs = 5'000;
 
 [[nodiscard]] std::int64_t monotonicNs() {
     timespec now{};
@@ -25,60 +30,95 @@ constexpr std::int64_t kShortestCalibrationNs = 2'000'000;
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// CLOCK_MONOTONIC itself, read through the vDSO without a system call where
-// the kernel's clock source allows it.
-class MonotonicCaptureClock final : public CaptureClock {
-public:
-    [[nodiscard]] std::uint64_t ticks() override { return static_cast<std::uint64_t>(monotonicNs()); }
-    [[nodiscard]] double nanosecondsPerTick() override { return 1.0; }
-};
-
+[[nodiscard]] std::uint64_t counterTicks() {
 #ifdef KORVALEN_HAS_TSC
-// The time-stamp counter, a dozen nanoseconds to read. Its rate is measured
-// against CLOCK_MONOTONIC from the moment the clock was made, so the longer
-// the program runs, the finer the measurement.
-class TimeStampCounterClock final : public CaptureClock {
-public:
-    TimeStampCounterClock() : base_(pairedReading()) {}
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(monotonicNs());
+#endif
+}
 
-    [[nodiscard]] std::uint64_t ticks() override { return __rdtsc(); }
+// The counter read between two readings of the monotonic clock; of a few
+// tries the one least disturbed (the tightest pair) is kept.
+[[nodiscard]] ClockReading pairedReading() {
+    ClockReading best;
+    std::int64_t narrowest = INT64_MAX;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::int64_t before = monotonicNs();
+        const std::uint64_t ticks = counterTicks();
+        const std::int64_t after = monotonicNs();
+        if (after - before < narrowest) {
+            narrowest = after - before;
+            best = {ticks, before + (after - before) / 2};
+        }
+    }
+    return best;
+}
+
+// The time-stamp counter (a dozen nanoseconds to read) while the kernel keeps
+// time with it, so that it is invariant and in step across CPUs; else
+// CLOCK_MONOTONIC, whose ticks are nanoseconds. Which of the two a capture
+// reads is settled at its span's begin, never in the loop.
+class SystemCaptureClock final : public CaptureClock {
+public:
+    explicit SystemCaptureClock(std::function<bool()> kernelUsesCounter)
+        : kernelUsesCounter_(std::move(kernelUsesCounter)), useCounter_(counterUsable()) {}
+
+    [[nodiscard]] ClockReading beginSpan() override {
+        const bool counter = counterUsable();
+        if (counter != useCounter_) {
+            useCounter_ = counter;
+            nominal_.reset();
+        }
+        return reading();
+    }
+
+    [[nodiscard]] std::uint64_t ticks() override {
+        return useCounter_ ? counterTicks() : static_cast<std::uint64_t>(monotonicNs());
+    }
+
+    [[nodiscard]] ClockSpan endSpan(const ClockReading& begin) override {
+        const ClockReading end = reading();
+        ClockSpan span = measuredSpan(begin, end, nanosecondsPerTick());
+        // The counter's rate may have changed under it (a move to another
+        // host): the next capture measures it again.
+        if (!span.nanosecondsPerTick) nominal_.reset();
+        return span;
+    }
 
     [[nodiscard]] double nanosecondsPerTick() override {
-        Reading now = pairedReading();
-        if (now.ns - base_.ns < kShortestCalibrationNs) {
-            std::this_thread::sleep_for(
-                std::chrono::nanoseconds(kShortestCalibrationNs - (now.ns - base_.ns)));
-            now = pairedReading();
+        if (!useCounter_) return 1.0;
+        if (!nominal_) {
+            // Measured over a few milliseconds of its own, never over a
+            // stretch the machine may have slept through.
+            const ClockReading from = pairedReading();
+            std::this_thread::sleep_for(std::chrono::nanoseconds(kShortestCalibrationNs));
+            const ClockReading to = pairedReading();
+            nominal_ = static_cast<double>(to.monotonicNs - from.monotonicNs) /
+                       static_cast<double>(to.ticks - from.ticks);
         }
-        return static_cast<double>(now.ns - base_.ns) / static_cast<double>(now.tsc - base_.tsc);
+        return *nominal_;
     }
 
 private:
-    struct Reading {
-        std::uint64_t tsc = 0;
-        std::int64_t ns = 0;
-    };
-
-    // The counter read between two readings of the monotonic clock; of a few
-    // tries the one least disturbed (the tightest pair) is kept.
-    [[nodiscard]] static Reading pairedReading() {
-        Reading best;
-        std::int64_t narrowest = INT64_MAX;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const std::int64_t before = monotonicNs();
-            const std::uint64_t tsc = __rdtsc();
-            const std::int64_t after = monotonicNs();
-            if (after - before < narrowest) {
-                narrowest = after - before;
-                best = {tsc, before + (after - before) / 2};
-            }
-        }
-        return best;
+    [[nodiscard]] bool counterUsable() const {
+#ifdef KORVALEN_HAS_TSC
+        return kernelUsesCounter_();
+#else
+        return false;
+#endif
     }
 
-    Reading base_;
+    [[nodiscard]] ClockReading reading() const {
+        if (useCounter_) return pairedReading();
+        const std::int64_t now = monotonicNs();
+        return {static_cast<std::uint64_t>(now), now};
+    }
+
+    std::function<bool()> kernelUsesCounter_;
+    bool useCounter_;
+    std::optional<double> nominal_;
 };
-#endif
 
 [[nodiscard]] bool kernelKeepsTimeWithTsc() {
     std::ifstream in(kKernelClockSource);
@@ -86,22 +126,27 @@ private:
     return static_cast<bool>(in >> source) && source == "tsc";
 }
 
-[[nodiscard]] CaptureClock& makeSystemCaptureClock() {
-#ifdef KORVALEN_HAS_TSC
-    if (kernelKeepsTimeWithTsc()) {
-        static TimeStampCounterClock counter;
-        return counter;
-    }
-#endif
-    static MonotonicCaptureClock monotonic;
-    return monotonic;
-}
-
 }  // namespace
 
+ClockSpan measuredSpan(const ClockReading& begin, const ClockReading& end, double nominalNsPerTick) {
+    ClockSpan span;
+    span.monotonicNs = std::max<std::int64_t>(end.monotonicNs - begin.monotonicNs, 0);
+    if (end.ticks < begin.ticks) return span;
+    const auto ticks = static_cast<double>(end.ticks - begin.ticks);
+    const auto ns = static_cast<double>(span.monotonicNs);
+    if (std::abs(ticks * nominalNsPerTick - ns) > kMostDisagreement * ns + kReadingSlackNs) return span;
+    span.nanosecondsPerTick =
+        span.monotonicNs >= kShortestCalibrationNs && ticks > 0 ? ns / ticks : nominalNsPerTick;
+    return span;
+}
+
+std::unique_ptr<CaptureClock> makeCaptureClock(std::function<bool()> kernelUsesCounter) {
+    return std::make_unique<SystemCaptureClock>(std::move(kernelUsesCounter));
+}
+
 CaptureClock& systemCaptureClock() {
-    static CaptureClock& clock = makeSystemCaptureClock();
-    return clock;
+    static const std::unique_ptr<CaptureClock> clock = makeCaptureClock(kernelKeepsTimeWithTsc);
+    return *clock;
 }
 
 }  // namespace korvalen
