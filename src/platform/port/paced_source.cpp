@@ -12,8 +12,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How late a sample may come and still be made up for by the ones after it.
-constexpr double kCatchUpNs = 1e6;
+// How late a sample may come and still be made up for by the ones after it:
+// about what the machine's own interrupts cost a busy loop (see the header).
+constexpr double kForgivenLatenessNs = 40e3;
 
 class PacedSource final : public LineSource {
 public:
@@ -23,7 +24,7 @@ public:
     [[nodiscard]] std::uint8_t next() override {
         double now = nowNs();
         while (now < dueNs_) now = nowNs();
-        dueNs_ = now - dueNs_ < kCatchUpNs ? dueNs_ + periodNs_ : now + periodNs_;
+        dueNs_ = now - dueNs_ < kForgivenLatenessNs ? dueNs_ + periodNs_ : now + periodNs_;
         return source_->next();
     }
 

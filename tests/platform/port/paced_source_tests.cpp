@@ -51,10 +51,14 @@ TEST(PacedSource, SamplesComeNoFasterThanTheRateAndALateOneIsNotMadeUpFor) {
 
     // A pause far longer than a period, as a pre-empted loop makes: the
     // samples after it still come a period apart, not in a burst.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto afterPause = SteadyClock::now();
-    for (int n = 0; n < 21; ++n) (void)source->next();
-    EXPECT_GE(SteadyClock::now() - afterPause, std::chrono::microseconds(20 * 50));
+    // A pause of a few periods is a stall too: nothing makes it up.
+    for (const auto pause : {std::chrono::microseconds(5'000), std::chrono::microseconds(200)}) {
+        SCOPED_TRACE(pause.count());
+        std::this_thread::sleep_for(pause);
+        const auto afterPause = SteadyClock::now();
+        for (int n = 0; n < 21; ++n) (void)source->next();
+        EXPECT_GE(SteadyClock::now() - afterPause, std::chrono::microseconds(20 * 50));
+    }
 }
 
 }  // namespace
