@@ -12,6 +12,9 @@ namespace korvalen {
 namespace {
 
 constexpr int kFinestExponent = -15;
+// Rounding a sample's time to the unit moves it by at most half a unit: at
+// this many units a period, by less than 0.1 % of the period.
+constexpr std::uint64_t kFewestUnitsPerPeriod = 500;
 constexpr std::array<std::string_view, 6> kTimeUnits{"s", "ms", "us", "ns", "ps", "fs"};
 constexpr std::array<std::string_view, 3> kTimeMultipliers{"1", "10", "100"};
 constexpr int kSampleBits = 8;
@@ -115,7 +118,8 @@ void appendChanges(std::string& file, std::uint8_t levels, std::optional<std::ui
 
 int vcdTimeExponent(std::uint64_t sampleRateHz) {
     for (int exponent = 0; exponent > kFinestExponent; --exponent) {
-        if (unitsPerSecond(exponent) % sampleRateHz == 0) return exponent;
+        const std::uint64_t units = unitsPerSecond(exponent);
+        if (units % sampleRateHz == 0 || units / kFewestUnitsPerPeriod >= sampleRateHz) return exponent;
     }
     return kFinestExponent;
 }

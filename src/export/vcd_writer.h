@@ -18,11 +18,14 @@ enum class VcdVector {
     kIncluded = 1,
 };
 
-// A VCD counts time in a unit of 1, 10 or 100 s, ms, us, ns, ps or fs. This is
-// the exponent e of the coarsest unit 10^e s (0 down to -15) in which every
-// sample time is a whole number of units; for a rate that divides no power of
-// ten up to 10^15 it is -15, with each time rounded to the nearest
-// femtosecond. At 100 kHz it is -5: one unit of 10 us per sample.
+// A VCD counts time in a unit of 1, 10 or 100 s, ms, us, ns, ps or fs, and a
+// reader such as libsigrok takes one sample per unit. This is the exponent e
+// of the unit 10^e s (0 down to -15): the coarsest unit in which every sample
+// time is a whole number of units, unless a coarser one still holds the
+// period to better than 0.1 % (at least 500 units a sample, each time rounded
+// to the nearest unit from its own index, so no error adds up). At 100 kHz it
+// is -5, one unit of 10 us per sample; at a measured 187,342 Hz it is -8,
+// 533.8 units of 10 ns.
 [[nodiscard]] int vcdTimeExponent(std::uint64_t sampleRateHz);
 
 // "10 us" for -5.

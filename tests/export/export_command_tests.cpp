@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "datafiles/timing_file.h"
 #include "export/export_command.h"
 #include "export/port_lines.h"
 #include "export_fixture.h"
@@ -132,6 +133,51 @@ TEST(ExportCommand, SigrokCliReadsBackExactlyTheSamplesInBothOrders) {
             ASSERT_EQ(rows[static_cast<std::size_t>(position)], expectedRow(record.samples[slot]))
                 << "row " << position << ", slot " << slot;
         }
+    }
+}
+
+// A measured rate divides no power of ten. Its VCD must still be one a viewer
+// opens at a sensible sample rate and length, with every sample in place.
+TEST(ExportCommand, AMeasuredRateGivesAVcdSigrokCliReadsAtItsRate) {
+    if (!haveSigrokCli()) GTEST_SKIP() << "sigrok-cli is not installed";
+    TemporaryFolder folder;
+    const BufferRecord record = testing::knownCapture(0);
+    const std::string captureText = captureFileText(record);
+    testing::writeBytes(folder / "CAPTURE", captureText);
+    CaptureTiming timing;
+    timing.started = LocalTime{2026, 12, 20, 9, 30, 15, 0};
+    timing.samples = kMostTimedSamples;
+    timing.rateHz = 187'342.4;
+    timing.elapsedNs = 68'324'095;
+    timing.largestGapNs = 41'000;
+    testing::writeBytes(folder / ".timing.CAPTURE", timingFileText(timing, identityOf(captureText)));
+
+    const auto result =
+        exportRun({"--format", "vcd", (folder / "CAPTURE").string(), (folder / "out.vcd").string()});
+    ASSERT_EQ(result.status, 0) << result.stderrText;
+    EXPECT_EQ(result.stderrText, "");
+    // Femtoseconds would have a reader take 68 million million samples.
+    ASSERT_NE(testing::readFile(folder / "out.vcd").find("\n$timescale 10 ns $end\n"), std::string::npos);
+    // 10 ns units, 533.8 to a sample: read back with every 533rd unit, each
+    // sample's stretch (533 or 534 units) holds one or two of them.
+    constexpr int kDownsample = 533;
+    const auto sigrok = runCommand("sigrok-cli -I vcd:downsample=" + std::to_string(kDownsample) + " -i '" +
+                                   (folder / "out.vcd").string() + "' -O csv 2>/dev/null");
+    ASSERT_EQ(sigrok.status, 0);
+    EXPECT_NE(sigrok.output.find("META samplerate: " + std::to_string(100'000'000 / kDownsample) + "\n"),
+              std::string::npos)
+        << sigrok.output.substr(0, 300);
+    const std::vector<std::string> rows = sigrokRows(sigrok.output);
+    // The whole capture lasts 68.32 ms: 6,832,424 units.
+    EXPECT_GE(rows.size(), 6'832'424u / kDownsample);
+    EXPECT_LE(rows.size(), 6'832'424u / kDownsample + 1);
+    std::vector<std::string> runs;
+    for (const std::string& row : rows) {
+        if (runs.empty() || runs.back() != row) runs.push_back(row);
+    }
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kCaptureLength)) << "no two neighbouring slots are alike";
+    for (int slot = 0; slot < kCaptureLength; ++slot) {
+        ASSERT_EQ(runs[static_cast<std::size_t>(slot)], expectedRow(record.samples[slot])) << "slot " << slot;
     }
 }
 

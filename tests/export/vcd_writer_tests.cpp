@@ -92,7 +92,7 @@ TEST(VcdWriter, LabelTextsCannotBreakTheHeader) {
     EXPECT_NE(vcd.find("  comments: ends here ?end or not\n"), std::string::npos);
 }
 
-TEST(VcdWriter, TheTimeUnitKeepsEverySampleTimeExact) {
+TEST(VcdWriter, TheTimeUnitIsExactOrHoldsThePeriodToATenthOfAPercent) {
     struct Case {
         std::uint64_t rateHz;
         int exponent;
@@ -108,9 +108,13 @@ TEST(VcdWriter, TheTimeUnitKeepsEverySampleTimeExact) {
         {250'000, -6, "1 us", 4, 51200},
         {2'500'000, -7, "100 ns", 4, 51200},
         {1'000'000'000'000, -12, "1 ps", 1, 12800},
-        // No power of ten is a whole number of periods: femtoseconds, rounded.
-        {3, -15, "1 fs", 333'333'333'333'333, 4'266'666'666'666'666'667},
-        {187'342, -15, "1 fs", 5'337'831'346, 68'324'241'227'274},
+        // No power of ten is a whole number of periods, or only one so fine
+        // that a reader would take thousands of millions of samples: the
+        // coarsest unit with at least 500 to a period, each time rounded.
+        {3, -4, "100 us", 3'333, 42'666'667},
+        {187'342, -8, "10 ns", 534, 6'832'424},
+        {99'999, -8, "10 ns", 1'000, 12'800'128},
+        {32'768, -8, "10 ns", 3'052, 39'062'500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rateHz);
