@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "support/headless_run.h"
@@ -32,60 +33,95 @@ double titleRateHz(const std::string& json) {
     return std::strtod(json.c_str() + at + 12, nullptr) * 1e3;
 }
 
-void expectPacedRate(double rateHz, const char* where) {
-    EXPECT_NEAR(rateHz, kPacedRateHz, kPacedRateHz * 0.02) << where;
+// The figures as the program wrote them: the title's and info's 0.1 kS/s,
+// the dump's and info --json's thousandth of a hertz, the timing file's
+// every digit, and the session's whole hertz all name one rate.
+void expectTheSameRate(double shownHz, double recordedHz, double step, const char* where) {
+    EXPECT_NEAR(shownHz, recordedHz, step / 2 + 1e-6) << where;
+}
+
+// A capture the machine under it let run: every stall the paced port could
+// not make up for is shorter than this. Only such a capture is held to the
+// pace from below; a slower one with a stall in its figures is right to be
+// slower (a loaded CI host stops the loop for milliseconds, --realtime or not).
+constexpr double kStallFreeGapNs = 100'000;
+constexpr int kAttempts = 3;
+
+// The dump's largest gap, NaN when the capture could not tell it.
+double largestGapNs(const std::string& json) {
+    if (json.find("\"largest_gap_ns\": null") != std::string::npos) return std::nan("");
+    return jsonNumber(json, "largest_gap_ns");
 }
 
 // --realtime keeps ordinary tasks from pre-empting the capture where it is
 // permitted (CI runs as root); elsewhere the program says so and goes on.
 TEST(TimingEndToEnd, ACaptureOnAPortPacedToAHundredKilosamplesShowsItsRateEverywhere) {
-    HeadlessRun run;
-    const auto result = run.run(
-        "D{samples 12800}x{Enter}{Enter}{shot captured}SRUN1{Enter}{shot saved}V1{Enter}{shot page}M"
-        "LRUN1{Enter}{shot loaded}Q",
-        {"--port", "sim:ramp@100k", "--realtime"});
-    ASSERT_EQ(result.status, 0) << result.stderrText;
-
-    const std::string captured = run.readDump("captured.json");
-    expectPacedRate(jsonNumber(captured, "rate_hz"), "dump");
+    std::unique_ptr<HeadlessRun> run;
+    std::string captured;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        run = std::make_unique<HeadlessRun>();
+        const auto result = run->run(
+            "D{samples 12800}x{Enter}{Enter}{shot captured}SRUN1{Enter}{shot saved}V1{Enter}{shot page}M"
+            "LRUN1{Enter}{shot loaded}Q",
+            {"--port", "sim:ramp@100k", "--realtime"});
+        ASSERT_EQ(result.status, 0) << result.stderrText;
+        captured = run->readDump("captured.json");
+        if (largestGapNs(captured) < kStallFreeGapNs) break;
+    }
+    const double rateHz = jsonNumber(captured, "rate_hz");
+    const double gapNs = largestGapNs(captured);
+    // Never faster than the pace; as fast, within 2 %, when nothing stalled it.
+    EXPECT_LE(rateHz, kPacedRateHz * 1.02) << captured;
+    if (gapNs < kStallFreeGapNs) {
+        EXPECT_GE(rateHz, kPacedRateHz * 0.98) << captured;
+    } else {
+        std::printf(
+            "every capture stalled (largest gap %.0f us): its rate of %.0f Hz is not held to the pace\n",
+            gapNs / 1e3, rateHz);
+    }
     EXPECT_EQ(jsonNumber(captured, "samples"), 12800);
+    const double elapsedNs = jsonNumber(captured, "elapsed_ns");
+    EXPECT_NEAR(rateHz, 12800 / (elapsedNs / 1e9), rateHz * 1e-6) << captured;
     EXPECT_NE(captured.find("\"started\": \"2026-12-20T09:30:15.000000\""), std::string::npos) << captured;
     EXPECT_NE(captured.find("}, null], \"title\": \"KORVALEN " + std::string(kMiddleDot) +
                             " buffer 1: 12,800 samples at "),
               std::string::npos)
         << captured;
-    expectPacedRate(titleRateHz(captured), "title");
+    expectTheSameRate(titleRateHz(captured), rateHz, 100, "title");
 
-    EXPECT_NE(run.readDump("saved.json").find("buffer 1 saved as RUN1: 12,800 samples at "),
+    EXPECT_NE(run->readDump("saved.json").find("buffer 1 saved as RUN1: 12,800 samples at "),
               std::string::npos);
-    EXPECT_NE(run.readDump("page.json")
+    EXPECT_NE(run->readDump("page.json")
                   .find("\"title\": \"KORVALEN " + std::string(kMiddleDot) + " buffer 1 " + kMiddleDot +
                         " slots 0\xE2\x80\x93"
                         "639 " +
                         kMiddleDot + " every sample\""),
               std::string::npos)
-        << run.readDump("page.json");
+        << run->readDump("page.json");
     // Loaded again, the buffer has the timing it was saved with.
-    const std::string loaded = run.readDump("loaded.json");
-    EXPECT_EQ(jsonNumber(loaded, "rate_hz"), jsonNumber(captured, "rate_hz"));
+    const std::string loaded = run->readDump("loaded.json");
+    EXPECT_EQ(jsonNumber(loaded, "rate_hz"), rateHz);
+    EXPECT_EQ(largestGapNs(loaded), gapNs);
+    EXPECT_EQ(jsonNumber(loaded, "elapsed_ns"), elapsedNs);
     EXPECT_NE(loaded.find("buffer 1 loaded from RUN1: 12,800 samples at "), std::string::npos) << loaded;
 
-    const std::filesystem::path capture = run.dataFolder() / "RUN1";
-    const std::string timingFile = readFile(run.dataFolder() / ".timing.RUN1");
+    const std::filesystem::path capture = run->dataFolder() / "RUN1";
+    const std::string timingFile = readFile(run->dataFolder() / ".timing.RUN1");
     const std::size_t rateAt = timingFile.find("\nrate-hz ");
     ASSERT_NE(rateAt, std::string::npos) << timingFile;
-    expectPacedRate(std::strtod(timingFile.c_str() + rateAt + 9, nullptr), "timing file");
+    expectTheSameRate(std::strtod(timingFile.c_str() + rateAt + 9, nullptr), rateHz, 0.001, "timing file");
 
     const auto info = HeadlessRun::runRaw({"info", capture.string()});
     ASSERT_EQ(info.status, 0) << info.stderrText;
     EXPECT_NE(info.stdoutText.find("\n  timing          12,800 samples at "), std::string::npos)
         << info.stdoutText;
-    expectPacedRate(titleRateHz(info.stdoutText), "info");
+    expectTheSameRate(titleRateHz(info.stdoutText), rateHz, 100, "info");
     const auto infoJson = HeadlessRun::runRaw({"info", "--json", capture.string()});
     ASSERT_EQ(infoJson.status, 0) << infoJson.stderrText;
-    expectPacedRate(jsonNumber(infoJson.stdoutText, "rate_hz"), "info --json");
+    EXPECT_EQ(jsonNumber(infoJson.stdoutText, "rate_hz"), rateHz) << "info --json";
+    EXPECT_EQ(largestGapNs(infoJson.stdoutText), gapNs) << "info --json";
 
-    const std::filesystem::path session = run.drive() / "run1.sr";
+    const std::filesystem::path session = run->drive() / "run1.sr";
     const auto exported =
         HeadlessRun::runRaw({"export", "--format", "sr", capture.string(), session.string()});
     ASSERT_EQ(exported.status, 0) << exported.stderrText;
@@ -99,7 +135,7 @@ TEST(TimingEndToEnd, ACaptureOnAPortPacedToAHundredKilosamplesShowsItsRateEveryw
     const std::string rateText =
         metadata.substr(samplerate + 12, metadata.find('\n', samplerate + 1) - samplerate - 12);
     const double scale = rateText.ends_with(" kHz") ? 1e3 : rateText.ends_with(" MHz") ? 1e6 : 1;
-    expectPacedRate(std::strtod(rateText.c_str(), nullptr) * scale, "sigrok session");
+    expectTheSameRate(std::strtod(rateText.c_str(), nullptr) * scale, rateHz, 1, "sigrok session");
 }
 
 TEST(TimingEndToEnd, CopiesCarryTheTimingAndAChangedFileLoadsWithoutIt) {

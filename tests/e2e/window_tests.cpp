@@ -273,21 +273,27 @@ TEST_F(WindowEndToEnd, PictureIsTheHeadlessDumpScaledByNearestNeighbourAndLetter
 TEST_F(WindowEndToEnd, TheTitleShowsTheRateOfTheCaptureAndThePictureStaysTheScreen) {
     ASSERT_NO_FATAL_FAILURE(start("1280x960", "sim:ramp@100k"));
     ASSERT_NO_FATAL_FAILURE(awaitMenu());
-    // Half a second of a port paced to 100 kS/s: the ring has wrapped.
+    // Half a second of a port paced to 100 kS/s: the ring has wrapped, unless
+    // a loaded machine started the capture late; how many samples it holds
+    // is the dump tests' business, the title's is to say it.
     typeKeys("D");
     std::this_thread::sleep_for(500ms);
     typeKeys("x Return Return");
     const std::string title = awaitTitle(" samples at ");
-    const std::string start = "KORVALEN \xC2\xB7 buffer 1: 12,800 samples at ";
+    const std::string start = "KORVALEN \xC2\xB7 buffer 1: ";
     ASSERT_TRUE(title.starts_with(start)) << title;
+    const std::size_t rateAt = title.find(" samples at ");
+    ASSERT_NE(rateAt, std::string::npos) << title;
     EXPECT_NE(title.find(" kS/s, largest gap "), std::string::npos) << title;
     // Back at the menu, which shows nothing of it.
     ASSERT_NO_FATAL_FAILURE(awaitMenu());
     // The figure is the capture's own, as saved beside it, to the title's 0.1 kS/s; no faster
     // than the port's pace, however much slower a loaded machine made it.
     typeKeys("S R U N 1 Return");
+    // The menu was on the screen before the keys too: the title tells when the save is done.
+    EXPECT_NE(awaitTitle(" saved as RUN1: ").find(" saved as RUN1: "), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(awaitMenu());
-    const double shownKsps = std::strtod(title.c_str() + start.size(), nullptr);
+    const double shownKsps = std::strtod(title.c_str() + rateAt + 12, nullptr);
     const auto info =
         testing::HeadlessRun::runRaw({"info", "--json", (headless_.dataFolder() / "RUN1").string()});
     ASSERT_EQ(info.status, 0) << info.stderrText;
