@@ -90,7 +90,7 @@ void settlePlatformOptions(const PlatformOptionTexts& texts, PlatformOptions& op
 // --port sigrok:? captures nothing: the run lists the logic analyzers and ends.
 [[nodiscard]] bool listsAnalyzersOnly(const std::string& port) {
     try {
-        return asksForAnalyzerList(parsePortSpec(port));
+        return asksForAnalyzerList(parsePortRequest(port));
     } catch (const std::invalid_argument&) {
         return false;  // refused with its own message before anything starts
     }

@@ -44,8 +44,8 @@ int runWith(const Options& options) {
     if (options.dumpFolder && !std::filesystem::is_directory(*options.dumpFolder)) {
         badOption("--dump: " + options.dumpFolder->string() + " is not a folder");
     }
-    const korvalen::PortSpec portSpec = korvalen::checkedPortSpec(options);
-    if (korvalen::asksForAnalyzerList(portSpec)) return korvalen::listAnalyzers(portSpec.sigrok);
+    const korvalen::PortRequest portRequest = korvalen::checkedPortRequest(options);
+    if (korvalen::asksForAnalyzerList(portRequest)) return korvalen::listAnalyzers(portRequest.sigrok);
 
     // Before the window: its thread is kept off the CPU the captures get.
     const std::unique_ptr<korvalen::CaptureScheduling> realtime =
@@ -71,7 +71,8 @@ int runWith(const Options& options) {
         }
     }
 
-    korvalen::WiredPlatform wired(options, portSpec, driveFolder, screen, keyboard, samples, realtime.get());
+    korvalen::WiredPlatform wired(options, portRequest, driveFolder, screen, keyboard, samples,
+                                  realtime.get());
     auto state = std::make_unique<korvalen::ProgramState>();
     return frontend->run([&] {
         try {
@@ -87,15 +88,16 @@ int runWith(const Options& options) {
 // keys but the end that a signal asks for.
 int runCaptureWith(const korvalen::PlatformOptions& options, const korvalen::CaptureOptions& capture) {
     const std::filesystem::path driveFolder = korvalen::driveFolderFor(options);
-    const korvalen::PortSpec portSpec = korvalen::checkedPortSpec(options);
-    if (korvalen::asksForAnalyzerList(portSpec)) return korvalen::listAnalyzers(portSpec.sigrok);
+    const korvalen::PortRequest portRequest = korvalen::checkedPortRequest(options);
+    if (korvalen::asksForAnalyzerList(portRequest)) return korvalen::listAnalyzers(portRequest.sigrok);
     const std::unique_ptr<korvalen::CaptureScheduling> realtime = korvalen::realtimeFor(options, false);
     korvalen::VirtualScreen screen;
     korvalen::Keyboard keyboard;
     // Before the threads of the port and of the progress, which inherit its mask.
     const korvalen::EndSignals endSignals(keyboard);
     korvalen::SampleCounter samples;
-    korvalen::WiredPlatform wired(options, portSpec, driveFolder, screen, keyboard, samples, realtime.get());
+    korvalen::WiredPlatform wired(options, portRequest, driveFolder, screen, keyboard, samples,
+                                  realtime.get());
     auto state = std::make_unique<korvalen::ProgramState>();
     return korvalen::runCaptureCommand(*state, wired.platform(), capture);
 }

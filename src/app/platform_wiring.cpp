@@ -14,10 +14,10 @@ namespace korvalen {
 
 namespace {
 
-[[nodiscard]] PortSelection openChosenPort(const PlatformOptions& options, const PortSpec& portSpec) {
+[[nodiscard]] PortSelection openChosenPort(const PlatformOptions& options, const PortRequest& portRequest) {
     PortSelection port;
     try {
-        port = openPort(portSpec, options.portBase, KernelPaths{}, loadSigrokGlue);
+        port = openPort(portRequest, options.portBase, KernelPaths{}, loadSigrokGlue);
     } catch (const std::invalid_argument& error) {
         throw BadOptions(error.what());
     }
@@ -40,23 +40,23 @@ std::filesystem::path driveFolderFor(const PlatformOptions& options) {
     return *options.driveC;
 }
 
-PortSpec checkedPortSpec(const PlatformOptions& options) {
+PortRequest checkedPortRequest(const PlatformOptions& options) {
     try {
-        return parsePortSpec(options.port);
+        return parsePortRequest(options.port);
     } catch (const std::invalid_argument& error) {
         throw BadOptions(error.what());
     }
 }
 
-bool asksForAnalyzerList(const PortSpec& spec) {
-    return spec.kind == PortKind::kSigrok && spec.sigrok.listing;
+bool asksForAnalyzerList(const PortRequest& request) {
+    return request.kind == PortKind::kSigrok && request.sigrok.listing;
 }
 
-int listAnalyzers(const SigrokSpec& spec) {
+int listAnalyzers(const SigrokRequest& request) {
     std::string whyNot;
     const SigrokGlue* glue = loadSigrokGlue(whyNot);
     if (glue == nullptr) throw BadOptions("--port sigrok: not available: " + whyNot);
-    const SigrokListing listing = glue->list(spec);
+    const SigrokListing listing = glue->list(request);
     if (!listing.error.empty()) throw BadOptions("--port sigrok: " + listing.error);
     std::fputs(listing.text.c_str(), stdout);
     return 0;
@@ -74,10 +74,10 @@ std::unique_ptr<CaptureScheduling> realtimeFor(const PlatformOptions& options, b
     return std::move(setup.scheduling);
 }
 
-WiredPlatform::WiredPlatform(const PlatformOptions& options, const PortSpec& portSpec,
+WiredPlatform::WiredPlatform(const PlatformOptions& options, const PortRequest& portRequest,
                              const std::filesystem::path& driveFolder, VirtualScreen& screen,
                              Keyboard& keyboard, SampleCounter& samples, CaptureScheduling* realtime)
-    : port_(openChosenPort(options, portSpec)),
+    : port_(openChosenPort(options, portRequest)),
       clock_(clockFor(options)),
       console_(screen, keyboard, *clock_),
       files_(driveFolder, options.printer),

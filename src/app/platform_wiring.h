@@ -20,18 +20,18 @@ namespace korvalen {
 // --drive-c when it is a folder, else the per-user drive folder (made on first use).
 [[nodiscard]] std::filesystem::path driveFolderFor(const PlatformOptions& options);
 // --port, or BadOptions for a malformed one, before anything starts.
-[[nodiscard]] PortSpec checkedPortSpec(const PlatformOptions& options);
+[[nodiscard]] PortRequest checkedPortRequest(const PlatformOptions& options);
 // --port sigrok:? and sigrok:DRIVER:?: the run lists the logic analyzers found and ends.
-[[nodiscard]] bool asksForAnalyzerList(const PortSpec& spec);
+[[nodiscard]] bool asksForAnalyzerList(const PortRequest& request);
 // The list on stdout; the exit status.
-[[nodiscard]] int listAnalyzers(const SigrokSpec& spec);
+[[nodiscard]] int listAnalyzers(const SigrokRequest& request);
 // nullptr without --realtime, or when the program may not have it.
 [[nodiscard]] std::unique_ptr<CaptureScheduling> realtimeFor(const PlatformOptions& options, bool window);
 
 class WiredPlatform {
 public:
-    // Opens the port of `portSpec`; the screen, keyboard, counter and scheduling are the caller's.
-    WiredPlatform(const PlatformOptions& options, const PortSpec& portSpec,
+    // Opens the port of `portRequest`; the screen, keyboard, counter and scheduling are the caller's.
+    WiredPlatform(const PlatformOptions& options, const PortRequest& portRequest,
                   const std::filesystem::path& driveFolder, VirtualScreen& screen, Keyboard& keyboard,
                   SampleCounter& samples, CaptureScheduling* realtime);
     WiredPlatform(const WiredPlatform&) = delete;

@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-LineSourceSpec parseLineSourceSpec(std::string_view text) {
+LineSourceRequest parseLineSourceRequest(std::string_view text) {
     constexpr std::string_view kFilePrefix = "file:";
     if (text == "idle") return {LineSourceKind::kIdle, {}};
     if (text == "ramp") return {LineSourceKind::kRamp, {}};
@@ -37,8 +37,8 @@ LineSourceSpec parseLineSourceSpec(std::string_view text) {
                                 "' (expected idle, ramp, demo or file:PATH)");
 }
 
-std::unique_ptr<LineSource> makeLineSource(const LineSourceSpec& spec) {
-    switch (spec.kind) {
+std::unique_ptr<LineSource> makeLineSource(const LineSourceRequest& request) {
+    switch (request.kind) {
         case LineSourceKind::kIdle:
             return std::make_unique<IdleSource>();
         case LineSourceKind::kRamp:
@@ -46,7 +46,7 @@ std::unique_ptr<LineSource> makeLineSource(const LineSourceSpec& spec) {
         case LineSourceKind::kDemo:
             return makeDemoSource();
         case LineSourceKind::kFile:
-            return makeReplaySource(spec.path);
+            return makeReplaySource(request.path);
     }
     throw std::logic_error("unhandled line source kind");
 }

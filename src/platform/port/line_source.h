@@ -28,16 +28,16 @@ enum class LineSourceKind {
     kFile,  // the samples of a capture file, over and over
 };
 
-struct LineSourceSpec {
+struct LineSourceRequest {
     LineSourceKind kind = LineSourceKind::kDemo;
     std::string path;  // kFile only
 };
 
 // "idle" | "ramp" | "demo" | "file:PATH"; anything else throws
 // std::invalid_argument.
-[[nodiscard]] LineSourceSpec parseLineSourceSpec(std::string_view text);
+[[nodiscard]] LineSourceRequest parseLineSourceRequest(std::string_view text);
 
 // Throws std::invalid_argument when a file source cannot be replayed.
-[[nodiscard]] std::unique_ptr<LineSource> makeLineSource(const LineSourceSpec& spec);
+[[nodiscard]] std::unique_ptr<LineSource> makeLineSource(const LineSourceRequest& request);
 
 }  // namespace korvalen

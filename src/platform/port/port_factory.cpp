@@ -19,10 +19,10 @@ bool allDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c) != 0; });
 }
 
-PortSpec specOf(PortKind kind) {
-    PortSpec spec;
-    spec.kind = kind;
-    return spec;
+PortRequest requestOf(PortKind kind) {
+    PortRequest request;
+    request.kind = kind;
+    return request;
 }
 
 std::uint16_t machineWord(std::optional<std::uint16_t> portBaseOption, const KernelPaths& paths) {
@@ -30,11 +30,11 @@ std::uint16_t machineWord(std::optional<std::uint16_t> portBaseOption, const Ker
     return machinePortRecord(paths).value_or(0);
 }
 
-std::filesystem::path ppdevNode(const PortSpec& spec, const KernelPaths& paths) {
-    return spec.device.empty() ? paths.devices / "parport0" : spec.device;
+std::filesystem::path ppdevNode(const PortRequest& request, const KernelPaths& paths) {
+    return request.device.empty() ? paths.devices / "parport0" : request.device;
 }
 
-PortSelection openSimulated(const LineSourceSpec& source, double pacedRateHz,
+PortSelection openSimulated(const LineSourceRequest& source, double pacedRateHz,
                             std::optional<std::uint16_t> portBaseOption) {
     const std::uint16_t word = portBaseOption.value_or(kSimulatedPortWord);
     std::unique_ptr<LineSource> lines = makeLineSource(source);
@@ -55,21 +55,21 @@ std::string_view takePacedRate(std::string_view text, double& rateHz) {
     return text.substr(0, at);
 }
 
-PortSelection openDirect(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+PortSelection openDirect(const PortRequest& request, std::optional<std::uint16_t> portBaseOption,
                          const KernelPaths& paths) {
-    if (spec.address && portBaseOption && *spec.address != *portBaseOption) {
+    if (request.address && portBaseOption && *request.address != *portBaseOption) {
         throw std::invalid_argument("--port-base " + formatPortAddress(*portBaseOption) +
-                                    " differs from --port direct:" + formatPortAddress(*spec.address) +
+                                    " differs from --port direct:" + formatPortAddress(*request.address) +
                                     ": the program would sample another port");
     }
-    const std::uint16_t base = spec.address ? *spec.address : machineWord(portBaseOption, paths);
+    const std::uint16_t base = request.address ? *request.address : machineWord(portBaseOption, paths);
     return {std::make_unique<DirectPort>(base, paths), base, {}};
 }
 
-PortSelection openPpdev(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+PortSelection openPpdev(const PortRequest& request, std::optional<std::uint16_t> portBaseOption,
                         const KernelPaths& paths) {
     const std::uint16_t word = machineWord(portBaseOption, paths);
-    return {std::make_unique<PpdevPort>(ppdevNode(spec, paths), word, paths), word, {}};
+    return {std::make_unique<PpdevPort>(ppdevNode(request, paths), word, paths), word, {}};
 }
 
 PortSelection analyzerSelection(std::unique_ptr<AnalyzerDevice> device,
@@ -80,13 +80,13 @@ PortSelection analyzerSelection(std::unique_ptr<AnalyzerDevice> device,
     return chosen;
 }
 
-PortSelection openSigrok(const SigrokSpec& spec, std::optional<std::uint16_t> portBaseOption,
+PortSelection openSigrok(const SigrokRequest& request, std::optional<std::uint16_t> portBaseOption,
                          SigrokProvider sigrok) {
-    const std::string context = "--port sigrok" + (spec.driver.empty() ? "" : ":" + spec.driver) + ": ";
+    const std::string context = "--port sigrok" + (request.driver.empty() ? "" : ":" + request.driver) + ": ";
     std::string whyNot;
     const SigrokGlue* glue = sigrok(whyNot);
     if (glue == nullptr) throw std::invalid_argument(context + "not available: " + whyNot);
-    SigrokOpening opening = glue->open(spec);
+    SigrokOpening opening = glue->open(request);
     if (!opening.device) throw std::invalid_argument(context + opening.error);
     return analyzerSelection(std::move(opening.device), portBaseOption);
 }
@@ -95,7 +95,7 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
                        SigrokProvider sigrok) {
     std::string directReason;
     try {
-        PortSelection chosen = openDirect(specOf(PortKind::kDirect), portBaseOption, paths);
+        PortSelection chosen = openDirect(requestOf(PortKind::kDirect), portBaseOption, paths);
         chosen.notice = "port: using " + chosen.port->describe() +
                         ": listed by the kernel as a parallel port, I/O access granted";
         return chosen;
@@ -104,7 +104,7 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
     }
     std::string ppdevReason;
     try {
-        PortSelection chosen = openPpdev(specOf(PortKind::kPpdev), portBaseOption, paths);
+        PortSelection chosen = openPpdev(requestOf(PortKind::kPpdev), portBaseOption, paths);
         chosen.notice = "port: using " + chosen.port->describe() +
                         ", through which the low four sample bits always read 1; " + directReason;
         return chosen;
@@ -113,7 +113,7 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
     }
     std::string sigrokReason;
     if (const SigrokGlue* glue = sigrok(sigrokReason)) {
-        SigrokOpening opening = glue->open(SigrokSpec{});
+        SigrokOpening opening = glue->open(SigrokRequest{});
         if (opening.device) {
             PortSelection chosen = analyzerSelection(std::move(opening.device), portBaseOption);
             chosen.notice += "; " + directReason + "; " + ppdevReason;
@@ -121,7 +121,7 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
         }
         sigrokReason = opening.error;
     }
-    PortSelection chosen = openSimulated(LineSourceSpec{LineSourceKind::kDemo, {}}, 0, portBaseOption);
+    PortSelection chosen = openSimulated(LineSourceRequest{LineSourceKind::kDemo, {}}, 0, portBaseOption);
     chosen.notice = "port: using " + chosen.port->describe() + "; " + directReason + "; " + ppdevReason +
                     "; sigrok: " + sigrokReason;
     return chosen;
@@ -129,13 +129,13 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
 
 }  // namespace
 
-PortSpec parsePortSpec(std::string_view whole) {
+PortRequest parsePortRequest(std::string_view whole) {
     const std::string context = "--port " + std::string(whole) + ": ";
-    PortSpec spec;
+    PortRequest request;
     std::string_view text = whole;
     if (whole.starts_with("sim")) {
         try {
-            text = takePacedRate(whole, spec.pacedRateHz);
+            text = takePacedRate(whole, request.pacedRateHz);
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument(context + error.what());
         }
@@ -145,65 +145,65 @@ PortSpec parsePortSpec(std::string_view whole) {
     const bool hasArgument = colon != std::string_view::npos;
     const std::string_view argument = hasArgument ? text.substr(colon + 1) : std::string_view{};
 
-    if (name == "auto" && !hasArgument) return spec;
+    if (name == "auto" && !hasArgument) return request;
     if (name == "direct") {
-        spec.kind = PortKind::kDirect;
+        request.kind = PortKind::kDirect;
         try {
-            if (hasArgument) spec.address = parsePortAddress(argument);
+            if (hasArgument) request.address = parsePortAddress(argument);
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument(context + error.what());
         }
-        return spec;
+        return request;
     }
     if (name == "ppdev") {
-        spec.kind = PortKind::kPpdev;
+        request.kind = PortKind::kPpdev;
         if (hasArgument && argument.empty())
             throw std::invalid_argument(context + "expected a device after ppdev:");
-        spec.device = allDigits(argument) ? "/dev/parport" + std::string(argument) : std::string(argument);
-        return spec;
+        request.device = allDigits(argument) ? "/dev/parport" + std::string(argument) : std::string(argument);
+        return request;
     }
     if (name == "sim") {
-        spec.kind = PortKind::kSimulated;
+        request.kind = PortKind::kSimulated;
         try {
-            if (hasArgument) spec.source = parseLineSourceSpec(argument);
+            if (hasArgument) request.source = parseLineSourceRequest(argument);
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument(context + error.what());
         }
-        return spec;
+        return request;
     }
     if (name == "sigrok") {
-        spec.kind = PortKind::kSigrok;
+        request.kind = PortKind::kSigrok;
         if (hasArgument && argument.empty())
             throw std::invalid_argument(context + "expected a driver after sigrok:");
         try {
-            spec.sigrok = parseSigrokSpec(argument);
+            request.sigrok = parseSigrokRequest(argument);
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument(context + error.what());
         }
-        return spec;
+        return request;
     }
     throw std::invalid_argument(context +
                                 "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or "
                                 "sigrok[:DRIVER[:KEY=VALUE,...]]");
 }
 
-PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption) {
-    return openPort(parsePortSpec(spec), portBaseOption, KernelPaths{}, loadSigrokGlue);
+PortSelection openPort(const std::string& request, std::optional<std::uint16_t> portBaseOption) {
+    return openPort(parsePortRequest(request), portBaseOption, KernelPaths{}, loadSigrokGlue);
 }
 
-PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+PortSelection openPort(const PortRequest& request, std::optional<std::uint16_t> portBaseOption,
                        const KernelPaths& paths, SigrokProvider sigrok) {
-    switch (spec.kind) {
+    switch (request.kind) {
         case PortKind::kAuto:
             return openAuto(portBaseOption, paths, sigrok);
         case PortKind::kDirect:
-            return openDirect(spec, portBaseOption, paths);
+            return openDirect(request, portBaseOption, paths);
         case PortKind::kPpdev:
-            return openPpdev(spec, portBaseOption, paths);
+            return openPpdev(request, portBaseOption, paths);
         case PortKind::kSimulated:
-            return openSimulated(spec.source, spec.pacedRateHz, portBaseOption);
+            return openSimulated(request.source, request.pacedRateHz, portBaseOption);
         case PortKind::kSigrok:
-            return openSigrok(spec.sigrok, portBaseOption, sigrok);
+            return openSigrok(request.sigrok, portBaseOption, sigrok);
     }
     throw std::logic_error("unhandled port kind");
 }

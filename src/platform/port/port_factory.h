@@ -9,7 +9,7 @@
 //   ppdev[:DEVICE]  /dev/parportN (default /dev/parport0; a bare N means /dev/parportN)
 //   sim[:SOURCE][@RATE]  the simulated port; SOURCE idle | ramp | demo (default) | file:PATH;
 //                   RATE (150k, 1M) paces it to that many samples a second
-//   sigrok[:...]    a logic analyzer through libsigrok (sigrok_spec.h)
+//   sigrok[:...]    a logic analyzer through libsigrok (sigrok_request.h)
 //
 // The firmware word is --port-base when given; else, with a simulated port or
 // a logic analyzer, 0x378; else the port direct:ADDR names; else the
@@ -27,7 +27,7 @@
 #include "platform/port/port_address.h"
 #include "platform/port/port_io.h"
 #include "platform/port/sigrok_glue.h"
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen {
 
@@ -35,17 +35,17 @@ inline constexpr std::uint16_t kSimulatedPortWord = 0x378;
 
 enum class PortKind { kAuto, kDirect, kPpdev, kSimulated, kSigrok };
 
-struct PortSpec {
+struct PortRequest {
     PortKind kind = PortKind::kAuto;
     std::optional<std::uint16_t> address;  // direct:ADDR
     std::filesystem::path device;          // ppdev:DEVICE; empty: /dev/parport0
-    LineSourceSpec source;                 // sim:SOURCE
+    LineSourceRequest source;              // sim:SOURCE
     double pacedRateHz = 0;                // sim...@RATE; 0: as fast as the loop runs
-    SigrokSpec sigrok;                     // sigrok:...
+    SigrokRequest sigrok;                  // sigrok:...
 };
 
-// Throws std::invalid_argument with a one-line message for a malformed spec.
-[[nodiscard]] PortSpec parsePortSpec(std::string_view text);
+// Throws std::invalid_argument with a one-line message for a malformed request.
+[[nodiscard]] PortRequest parsePortRequest(std::string_view text);
 
 struct PortSelection {
     std::unique_ptr<PortIo> port;
@@ -54,14 +54,14 @@ struct PortSelection {
     std::string notice;
 };
 
-// A malformed spec, --port-base differing from direct:ADDR, a sim:file
+// A malformed request, --port-base differing from direct:ADDR, a sim:file
 // capture that cannot be replayed, or a logic analyzer that cannot be opened
 // as asked throws std::invalid_argument; a port backend asked for by name
 // that cannot be opened throws std::runtime_error with the reason. `sigrok`
 // gives the libsigrok glue when a logic analyzer is asked for or looked for;
 // the first form takes the program's own (its module, loaded then).
-[[nodiscard]] PortSelection openPort(const std::string& spec, std::optional<std::uint16_t> portBaseOption);
-[[nodiscard]] PortSelection openPort(const PortSpec& spec, std::optional<std::uint16_t> portBaseOption,
+[[nodiscard]] PortSelection openPort(const std::string& request, std::optional<std::uint16_t> portBaseOption);
+[[nodiscard]] PortSelection openPort(const PortRequest& request, std::optional<std::uint16_t> portBaseOption,
                                      const KernelPaths& paths, SigrokProvider sigrok);
 
 }  // namespace korvalen

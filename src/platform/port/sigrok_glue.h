@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/port/analyzer_device.h"
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen {
 
@@ -25,10 +25,10 @@ struct SigrokListing {
 struct SigrokGlue {
     // Opens the device that --port names, with its settings; with no driver, the first
     // device with logic channels that a scan of the analyzer drivers finds.
-    SigrokOpening (*open)(const SigrokSpec& spec);
+    SigrokOpening (*open)(const SigrokRequest& request);
     // The devices found (by all logic-analyzer drivers, or by the driver
     // --port names), with their drivers, channels, rates and settings.
-    SigrokListing (*list)(const SigrokSpec& spec);
+    SigrokListing (*list)(const SigrokRequest& request);
 };
 
 // Gives the glue, or nullptr with the reason in `whyNot`.

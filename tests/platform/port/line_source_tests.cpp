@@ -32,15 +32,15 @@ std::string captureFileText(const std::vector<int>& samples) {
 }
 
 TEST(LineSource, ParsesTheFourSourceNames) {
-    EXPECT_EQ(parseLineSourceSpec("idle").kind, LineSourceKind::kIdle);
-    EXPECT_EQ(parseLineSourceSpec("ramp").kind, LineSourceKind::kRamp);
-    EXPECT_EQ(parseLineSourceSpec("demo").kind, LineSourceKind::kDemo);
-    const LineSourceSpec file = parseLineSourceSpec("file:/tmp/a:b.txt");
+    EXPECT_EQ(parseLineSourceRequest("idle").kind, LineSourceKind::kIdle);
+    EXPECT_EQ(parseLineSourceRequest("ramp").kind, LineSourceKind::kRamp);
+    EXPECT_EQ(parseLineSourceRequest("demo").kind, LineSourceKind::kDemo);
+    const LineSourceRequest file = parseLineSourceRequest("file:/tmp/a:b.txt");
     EXPECT_EQ(file.kind, LineSourceKind::kFile);
     EXPECT_EQ(file.path, "/tmp/a:b.txt");
     for (const char* bad : {"", "Ramp", "file:", "noise", "idle "}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW((void)parseLineSourceSpec(bad), std::invalid_argument);
+        EXPECT_THROW((void)parseLineSourceRequest(bad), std::invalid_argument);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(LineSource, FileReplaysTheCaptureSamplesOverAndOver) {
     for (int slot = 0; slot < 12800; ++slot) samples[slot] = (slot * 7) % 256;
     const auto path = folder.write("CAPTURE.DAT", captureFileText(samples));
 
-    auto source = makeLineSource(parseLineSourceSpec("file:" + path.string()));
+    auto source = makeLineSource(parseLineSourceRequest("file:" + path.string()));
     EXPECT_EQ(source->describe(), "file:" + path.string());
     const std::vector<int> levels = take(*source, 2 * 12800 + 3);
     for (std::size_t n = 0; n < levels.size(); ++n) ASSERT_EQ(levels[n], samples[n % 12800]) << n;

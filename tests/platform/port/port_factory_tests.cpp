@@ -25,14 +25,14 @@ const SigrokGlue* noSigrok(std::string& whyNot) {
 }
 
 // A libsigrok glue whose scan finds one fake analyzer, or none.
-SigrokOpening openFake(const SigrokSpec& spec) {
-    if (spec.driver == "nosuch") return {nullptr, "libsigrok has no driver 'nosuch'"};
+SigrokOpening openFake(const SigrokRequest& request) {
+    if (request.driver == "nosuch") return {nullptr, "libsigrok has no driver 'nosuch'"};
     return {std::make_unique<testing::FakeAnalyzer>(std::vector<testing::FakeAnalyzer::Stream>{}), {}};
 }
-SigrokOpening findNothing(const SigrokSpec&) {
+SigrokOpening findNothing(const SigrokRequest&) {
     return {nullptr, "no logic analyzer found"};
 }
-SigrokListing listNothing(const SigrokSpec&) {
+SigrokListing listNothing(const SigrokRequest&) {
     return {};
 }
 constexpr SigrokGlue kFakeGlue{openFake, listNothing};
@@ -44,9 +44,9 @@ const SigrokGlue* emptySigrok(std::string&) {
     return &kEmptyGlue;
 }
 
-PortSelection openNamed(const std::string& spec, std::optional<std::uint16_t> portBase,
+PortSelection openNamed(const std::string& request, std::optional<std::uint16_t> portBase,
                         SigrokProvider sigrok = noSigrok) {
-    return openPort(parsePortSpec(spec), portBase, KernelPaths{}, sigrok);
+    return openPort(parsePortRequest(request), portBase, KernelPaths{}, sigrok);
 }
 
 TEST(PortFactory, ParsesPortAddressesInHexOrDecimal) {
@@ -67,31 +67,31 @@ TEST(PortFactory, ParsesPortAddressesInHexOrDecimal) {
     }
 }
 
-TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
-    EXPECT_EQ(parsePortSpec("auto").kind, PortKind::kAuto);
+TEST(PortFactory, ParsesEveryFormOfThePortRequest) {
+    EXPECT_EQ(parsePortRequest("auto").kind, PortKind::kAuto);
 
-    const PortSpec direct = parsePortSpec("direct");
+    const PortRequest direct = parsePortRequest("direct");
     EXPECT_EQ(direct.kind, PortKind::kDirect);
     EXPECT_EQ(direct.address, std::nullopt);
-    EXPECT_EQ(parsePortSpec("direct:0xE800").address, 0xE800);
+    EXPECT_EQ(parsePortRequest("direct:0xE800").address, 0xE800);
 
-    EXPECT_EQ(parsePortSpec("ppdev").kind, PortKind::kPpdev);
-    EXPECT_TRUE(parsePortSpec("ppdev").device.empty());
-    EXPECT_EQ(parsePortSpec("ppdev:/dev/parport1").device, "/dev/parport1");
-    EXPECT_EQ(parsePortSpec("ppdev:2").device, "/dev/parport2");
+    EXPECT_EQ(parsePortRequest("ppdev").kind, PortKind::kPpdev);
+    EXPECT_TRUE(parsePortRequest("ppdev").device.empty());
+    EXPECT_EQ(parsePortRequest("ppdev:/dev/parport1").device, "/dev/parport1");
+    EXPECT_EQ(parsePortRequest("ppdev:2").device, "/dev/parport2");
 
-    const PortSpec sim = parsePortSpec("sim");
+    const PortRequest sim = parsePortRequest("sim");
     EXPECT_EQ(sim.kind, PortKind::kSimulated);
     EXPECT_EQ(sim.source.kind, LineSourceKind::kDemo);
-    EXPECT_EQ(parsePortSpec("sim:ramp").source.kind, LineSourceKind::kRamp);
-    const PortSpec file = parsePortSpec("sim:file:/tmp/x.dat");
+    EXPECT_EQ(parsePortRequest("sim:ramp").source.kind, LineSourceKind::kRamp);
+    const PortRequest file = parsePortRequest("sim:file:/tmp/x.dat");
     EXPECT_EQ(file.source.kind, LineSourceKind::kFile);
     EXPECT_EQ(file.source.path, "/tmp/x.dat");
     EXPECT_EQ(sim.pacedRateHz, 0) << "unpaced: as fast as the loop runs";
 
     // @RATE paces any simulated source; a path keeps an '@' that is no rate.
     struct Paced {
-        const char* spec;
+        const char* request;
         LineSourceKind source;
         std::string path;
         double rateHz;
@@ -106,26 +106,27 @@ TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
         {"sim:file:/tmp/run@home", LineSourceKind::kFile, "/tmp/run@home", 0},
     };
     for (const Paced& c : paced) {
-        SCOPED_TRACE(c.spec);
-        const PortSpec spec = parsePortSpec(c.spec);
-        EXPECT_EQ(spec.kind, PortKind::kSimulated);
-        EXPECT_EQ(spec.source.kind, c.source);
-        EXPECT_EQ(spec.source.path, c.path);
-        EXPECT_DOUBLE_EQ(spec.pacedRateHz, c.rateHz);
+        SCOPED_TRACE(c.request);
+        const PortRequest request = parsePortRequest(c.request);
+        EXPECT_EQ(request.kind, PortKind::kSimulated);
+        EXPECT_EQ(request.source.kind, c.source);
+        EXPECT_EQ(request.source.path, c.path);
+        EXPECT_DOUBLE_EQ(request.pacedRateHz, c.rateHz);
     }
 
-    const PortSpec sigrok = parsePortSpec("sigrok:demo:pattern=incremental,channels=D7-D4,D0,samplerate=1m");
+    const PortRequest sigrok =
+        parsePortRequest("sigrok:demo:pattern=incremental,channels=D7-D4,D0,samplerate=1m");
     EXPECT_EQ(sigrok.kind, PortKind::kSigrok);
     EXPECT_EQ(sigrok.sigrok.driver, "demo");
     EXPECT_EQ(sigrok.sigrok.options,
               (std::vector<SigrokOption>{
                   {"pattern", "incremental"}, {"channels", "D7-D4,D0"}, {"samplerate", "1m"}}));
     EXPECT_FALSE(sigrok.sigrok.listing);
-    EXPECT_TRUE(parsePortSpec("sigrok").sigrok.driver.empty());
-    EXPECT_TRUE(parsePortSpec("sigrok:?").sigrok.listing);
-    EXPECT_TRUE(parsePortSpec("sigrok:?").sigrok.driver.empty());
-    EXPECT_EQ(parsePortSpec("sigrok:fx2lafw:?").sigrok.driver, "fx2lafw");
-    EXPECT_TRUE(parsePortSpec("sigrok:fx2lafw:?").sigrok.listing);
+    EXPECT_TRUE(parsePortRequest("sigrok").sigrok.driver.empty());
+    EXPECT_TRUE(parsePortRequest("sigrok:?").sigrok.listing);
+    EXPECT_TRUE(parsePortRequest("sigrok:?").sigrok.driver.empty());
+    EXPECT_EQ(parsePortRequest("sigrok:fx2lafw:?").sigrok.driver, "fx2lafw");
+    EXPECT_TRUE(parsePortRequest("sigrok:fx2lafw:?").sigrok.listing);
 
     for (const char* bad : {"",
                             "Auto",
@@ -155,7 +156,7 @@ TEST(PortFactory, ParsesEveryFormOfThePortSpec) {
                             "sigrok:?:a=1"}) {
         SCOPED_TRACE(bad);
         try {
-            (void)parsePortSpec(bad);
+            (void)parsePortRequest(bad);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with("--port " + std::string(bad) + ": "))
@@ -212,7 +213,8 @@ TEST(PortFactory, AutoFallsBackToTheDemoAndSaysWhy) {
         TempFolder folder;
         folder.write("ioports", "  03f8-03ff : serial\n");
         if (c.fakeNode) folder.write("dev/parport0", "");
-        const PortSelection selection = openPort(PortSpec{}, c.portBase, fixturePaths(folder), emptySigrok);
+        const PortSelection selection =
+            openPort(PortRequest{}, c.portBase, fixturePaths(folder), emptySigrok);
         EXPECT_NE(dynamic_cast<SimulatedPort*>(selection.port.get()), nullptr);
         EXPECT_EQ(selection.firmwareWord, c.word);
         EXPECT_TRUE(selection.notice.starts_with("port: using simulated port at ")) << selection.notice;
@@ -229,7 +231,7 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
     folder.write("ioports", "  0378-037a : parport0\n");
     const KernelPaths paths = fixturePaths(folder);
     struct Case {
-        const char* spec;
+        const char* request;
         std::optional<std::uint16_t> portBase;
         const char* reason;
     };
@@ -240,20 +242,21 @@ TEST(PortFactory, ABackendNamedOnTheCommandLineFailsWithItsReason) {
         {"ppdev:/nonexistent/parport7", std::nullopt, "/nonexistent/parport7: no such device"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.request);
         try {
-            (void)openPort(parsePortSpec(c.spec), c.portBase, paths, noSigrok);
+            (void)openPort(parsePortRequest(c.request), c.portBase, paths, noSigrok);
             ADD_FAILURE() << "opened";
         } catch (const std::runtime_error& error) {
             EXPECT_TRUE(contains(error.what(), c.reason)) << error.what();
         }
     }
-    EXPECT_THROW((void)openPort(parsePortSpec("direct:0x378"), std::uint16_t{0x278}, paths, noSigrok),
+    EXPECT_THROW((void)openPort(parsePortRequest("direct:0x378"), std::uint16_t{0x278}, paths, noSigrok),
                  std::invalid_argument);
     EXPECT_THROW((void)openNamed("nonsense", std::nullopt), std::invalid_argument);
     // A capture that cannot be replayed is a bad --port value, not a missing port.
-    EXPECT_THROW((void)openPort(parsePortSpec("sim:file:/nonexistent/CAPTURE.DAT"), std::nullopt, paths, noSigrok),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        (void)openPort(parsePortRequest("sim:file:/nonexistent/CAPTURE.DAT"), std::nullopt, paths, noSigrok),
+        std::invalid_argument);
 }
 
 TEST(PortFactory, ALogicAnalyzerIsTakenByNameOrByAutoAfterTheParallelPorts) {
@@ -265,20 +268,20 @@ TEST(PortFactory, ALogicAnalyzerIsTakenByNameOrByAutoAfterTheParallelPorts) {
 
     TempFolder folder;
     folder.write("ioports", "  03f8-03ff : serial\n");
-    const PortSelection chosen = openPort(PortSpec{}, std::nullopt, fixturePaths(folder), fakeSigrok);
+    const PortSelection chosen = openPort(PortRequest{}, std::nullopt, fixturePaths(folder), fakeSigrok);
     EXPECT_NE(dynamic_cast<AnalyzerPort*>(chosen.port.get()), nullptr);
     EXPECT_TRUE(chosen.notice.starts_with("port: using fake analyzer; direct I/O: no parallel port is known"))
         << chosen.notice;
     EXPECT_TRUE(contains(chosen.notice, "no such device")) << chosen.notice;
 
-    const PortSelection without = openPort(PortSpec{}, std::nullopt, fixturePaths(folder), noSigrok);
+    const PortSelection without = openPort(PortRequest{}, std::nullopt, fixturePaths(folder), noSigrok);
     EXPECT_TRUE(contains(without.notice, "demo source")) << without.notice;
     EXPECT_TRUE(contains(without.notice, "; sigrok: built without libsigrok")) << without.notice;
 }
 
 TEST(PortFactory, ALogicAnalyzerThatCannotBeOpenedIsABadOption) {
     struct Case {
-        const char* spec;
+        const char* request;
         SigrokProvider sigrok;
         const char* message;
     };
@@ -288,9 +291,9 @@ TEST(PortFactory, ALogicAnalyzerThatCannotBeOpenedIsABadOption) {
         {"sigrok:demo", noSigrok, "--port sigrok:demo: not available: built without libsigrok"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.request);
         try {
-            (void)openNamed(c.spec, std::nullopt, c.sigrok);
+            (void)openNamed(c.request, std::nullopt, c.sigrok);
             ADD_FAILURE() << "opened";
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ(error.what(), c.message);

@@ -142,11 +142,12 @@ std::string settingNames(const std::vector<Setting>& settings) {
     return keyNames(keys);
 }
 
-Configured configure(sr_dev_inst* device, const SigrokSpec& spec, const std::set<std::string>& scanKeys) {
+Configured configure(sr_dev_inst* device, const SigrokRequest& request,
+                     const std::set<std::string>& scanKeys) {
     const std::vector<Setting> settings = settingsOf(device);
     Configured configured;
     std::string channels;
-    for (const SigrokOption& option : spec.options) {
+    for (const SigrokOption& option : request.options) {
         if (option.key == kChannelsKey) {
             channels = option.value;
         } else if (!scanKeys.contains(option.key)) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/port/sigrok/channel_map.h"
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen::sigrok {
 
@@ -36,7 +36,7 @@ struct Configured {
 };
 
 // `scanKeys` are the options the scan took already. Throws OpenError.
-[[nodiscard]] Configured configure(sr_dev_inst* device, const SigrokSpec& spec,
+[[nodiscard]] Configured configure(sr_dev_inst* device, const SigrokRequest& request,
                                    const std::set<std::string>& scanKeys);
 
 inline constexpr const char* kChannelsKey = "channels";

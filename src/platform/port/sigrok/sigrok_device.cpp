@@ -45,8 +45,9 @@ std::string bitsText(std::size_t count) {
 
 }  // namespace
 
-SigrokDevice::SigrokDevice(const SigrokSpec& spec) : library_(std::make_shared<Library>()), spec_(spec) {
-    if (!spec_.driver.empty()) driver_ = library_->driver(spec_.driver);
+SigrokDevice::SigrokDevice(const SigrokRequest& request)
+    : library_(std::make_shared<Library>()), request_(request) {
+    if (!request_.driver.empty()) driver_ = library_->driver(request_.driver);
     try {
         openDevice({});
     } catch (const OpenError&) {
@@ -66,7 +67,7 @@ void SigrokDevice::openDevice(const std::string& preferred) {
     std::set<std::string> scanKeys;
     std::vector<sr_dev_inst*> found;
     if (driver_ != nullptr) {
-        found = scanLogicDevices(driver_, spec_.options, scanKeys);
+        found = scanLogicDevices(driver_, request_.options, scanKeys);
         if (found.empty())
             throw OpenError(noDeviceText(std::string("no ") + driver_->name + " device found"));
     } else {
@@ -91,7 +92,7 @@ void SigrokDevice::openDevice(const std::string& preferred) {
     const int rc = sr_dev_open(device);
     if (rc != SR_OK) throw OpenError(failureText("open " + deviceName(device), rc));
     device_ = device;
-    const Configured configured = configure(device, spec_, scanKeys);
+    const Configured configured = configure(device, request_, scanKeys);
     rateHz_ = configured.rateHz;
     channels_ = configured.channels;
     std::vector<int> indices;

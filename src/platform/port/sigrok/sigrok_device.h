@@ -17,7 +17,7 @@
 #include "platform/port/sigrok/channel_map.h"
 #include "platform/port/sigrok/sigrok_acquisition.h"
 #include "platform/port/sigrok/sigrok_library.h"
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen::sigrok {
 
@@ -25,7 +25,7 @@ class SigrokDevice final : public AnalyzerDevice {
 public:
     // The device that --port names, with its settings, or the first device a scan finds
     // when it names no driver. Throws OpenError.
-    explicit SigrokDevice(const SigrokSpec& spec);
+    explicit SigrokDevice(const SigrokRequest& request);
     ~SigrokDevice() override;
     SigrokDevice(const SigrokDevice&) = delete;
     SigrokDevice& operator=(const SigrokDevice&) = delete;
@@ -48,7 +48,7 @@ private:
     void abandon();
 
     std::shared_ptr<Library> library_;
-    SigrokSpec spec_;
+    SigrokRequest request_;
     sr_dev_driver* driver_ = nullptr;
     sr_dev_inst* device_ = nullptr;
     std::uint64_t rateHz_ = 0;

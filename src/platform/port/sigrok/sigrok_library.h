@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/port/sigrok/channel_map.h"
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen::sigrok {
 

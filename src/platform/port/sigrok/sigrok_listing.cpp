@@ -78,11 +78,11 @@ std::string describeDevice(sr_dev_driver* driver, sr_dev_inst* device) {
 
 }  // namespace
 
-std::string listDevices(const SigrokSpec& spec) {
+std::string listDevices(const SigrokRequest& request) {
     Library library;
-    const std::vector<sr_dev_driver*> drivers = spec.driver.empty()
+    const std::vector<sr_dev_driver*> drivers = request.driver.empty()
                                                     ? library.logicDrivers(Library::Drivers::kAll)
-                                                    : std::vector{library.driver(spec.driver)};
+                                                    : std::vector{library.driver(request.driver)};
     std::string text;
     for (sr_dev_driver* driver : drivers) {
         std::set<std::string> scanKeys;
@@ -90,7 +90,8 @@ std::string listDevices(const SigrokSpec& spec) {
             text += describeDevice(driver, device);
     }
     if (text.empty())
-        text = spec.driver.empty() ? "no logic analyzer found\n" : "no " + spec.driver + " device found\n";
+        text =
+            request.driver.empty() ? "no logic analyzer found\n" : "no " + request.driver + " device found\n";
     return text;
 }
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 namespace korvalen::sigrok {
 
 // Throws OpenError for a driver that does not exist.
-[[nodiscard]] std::string listDevices(const SigrokSpec& spec);
+[[nodiscard]] std::string listDevices(const SigrokRequest& request);
 
 }  // namespace korvalen::sigrok

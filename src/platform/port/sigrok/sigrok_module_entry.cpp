@@ -11,17 +11,17 @@
 namespace korvalen {
 namespace {
 
-SigrokOpening openDevice(const SigrokSpec& spec) {
+SigrokOpening openDevice(const SigrokRequest& request) {
     try {
-        return {std::make_unique<sigrok::SigrokDevice>(spec), {}};
+        return {std::make_unique<sigrok::SigrokDevice>(request), {}};
     } catch (const sigrok::OpenError& error) {
         return {nullptr, error.what()};
     }
 }
 
-SigrokListing listDevices(const SigrokSpec& spec) {
+SigrokListing listDevices(const SigrokRequest& request) {
     try {
-        return {sigrok::listDevices(spec), {}};
+        return {sigrok::listDevices(request), {}};
     } catch (const sigrok::OpenError& error) {
         return {{}, error.what()};
     }

@@ -13,7 +13,7 @@
 namespace korvalen::sigrok {
 namespace {
 
-SigrokSpec demo(std::vector<SigrokOption> options) {
+SigrokRequest demo(std::vector<SigrokOption> options) {
     return {"demo", std::move(options), false};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What follows "sigrok" in --port: a libsigrok driver and the settings of its
-// device, parsed without libsigrok so that a malformed spec is refused before
+// device, parsed without libsigrok so that a malformed request is refused before
 // anything is loaded.
 //
 //   sigrok                       the first device with logic channels found by a scan
@@ -24,7 +24,7 @@ struct SigrokOption {
     friend bool operator==(const SigrokOption&, const SigrokOption&) = default;
 };
 
-struct SigrokSpec {
+struct SigrokRequest {
     std::string driver;                 // empty: scan for a device
     std::vector<SigrokOption> options;  // in the order given, each key once
     bool listing = false;               // "?": list instead of opening
@@ -32,6 +32,6 @@ struct SigrokSpec {
 
 // `text` is what follows "sigrok:" (empty for a bare "sigrok"). Throws
 // std::invalid_argument with the reason, without the "--port" prefix.
-[[nodiscard]] SigrokSpec parseSigrokSpec(std::string_view text);
+[[nodiscard]] SigrokRequest parseSigrokRequest(std::string_view text);
 
 }  // namespace korvalen

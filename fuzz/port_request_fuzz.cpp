@@ -1,7 +1,7 @@
 // The --port values (auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE])
 // on arbitrary text: parsing must never crash and refuse only with the one
 // line of std::invalid_argument that becomes exit status 2, and what it
-// accepts must be a spec the port factory can act on.
+// accepts must be a request the port factory can act on.
 
 #include <cmath>
 #include <cstddef>
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using fuzzing::require;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const PortSpec spec = parsePortSpec(text);
-        require(spec.pacedRateHz == 0 || spec.kind == PortKind::kSimulated);
-        require(spec.pacedRateHz == 0 ||
-                (spec.pacedRateHz >= kSlowestPacedRateHz && spec.pacedRateHz <= kFastestPacedRateHz));
-        require(!spec.address || spec.kind == PortKind::kDirect);
-        require(spec.source.kind != LineSourceKind::kFile || !spec.source.path.empty());
+        const PortRequest request = parsePortRequest(text);
+        require(request.pacedRateHz == 0 || request.kind == PortKind::kSimulated);
+        require(request.pacedRateHz == 0 ||
+                (request.pacedRateHz >= kSlowestPacedRateHz && request.pacedRateHz <= kFastestPacedRateHz));
+        require(!request.address || request.kind == PortKind::kDirect);
+        require(request.source.kind != LineSourceKind::kFile || !request.source.path.empty());
     } catch (const std::invalid_argument& error) {
         const std::string_view message = error.what();
         require(message.starts_with("--port "));

@@ -1,4 +1,4 @@
-#include "platform/port/sigrok_spec.h"
+#include "platform/port/sigrok_request.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -45,28 +45,28 @@ std::vector<SigrokOption> parseOptions(std::string_view text) {
 
 }  // namespace
 
-SigrokSpec parseSigrokSpec(std::string_view text) {
-    SigrokSpec spec;
-    if (text.empty()) return spec;
+SigrokRequest parseSigrokRequest(std::string_view text) {
+    SigrokRequest request;
+    if (text.empty()) return request;
     if (text == kListing) {
-        spec.listing = true;
-        return spec;
+        request.listing = true;
+        return request;
     }
     const std::size_t colon = text.find(':');
-    spec.driver = std::string(text.substr(0, colon));
-    if (!isDriverName(spec.driver))
-        throw std::invalid_argument("'" + spec.driver +
+    request.driver = std::string(text.substr(0, colon));
+    if (!isDriverName(request.driver))
+        throw std::invalid_argument("'" + request.driver +
                                     "' is not a libsigrok driver name (such as fx2lafw or demo)");
-    if (colon == std::string_view::npos) return spec;
+    if (colon == std::string_view::npos) return request;
     const std::string_view rest = text.substr(colon + 1);
     if (rest == kListing) {
-        spec.listing = true;
+        request.listing = true;
     } else if (rest.empty()) {
-        throw std::invalid_argument("expected KEY=VALUE,... or ? after sigrok:" + spec.driver + ":");
+        throw std::invalid_argument("expected KEY=VALUE,... or ? after sigrok:" + request.driver + ":");
     } else {
-        spec.options = parseOptions(rest);
+        request.options = parseOptions(rest);
     }
-    return spec;
+    return request;
 }
 
 }  // namespace korvalen
