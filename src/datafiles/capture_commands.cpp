@@ -1,10 +1,12 @@
 #include "datafiles/capture_commands.h"
 
 #include <string>
+#include <vector>
 
 #include "datafiles/capture_file.h"
 #include "platform/console.h"
 #include "platform/files/directory_listing.h"
+#include "platform/files/dos_path.h"
 #include "platform/platform.h"
 #include "shell/program_state.h"
 #include "shell/status_title.h"
@@ -21,13 +23,16 @@ constexpr int kBufferTwoChannel = 2;
     return std::string(kDataDirectory) + std::string(typedName);
 }
 
-// The name as drive C shows it, for the title: names are matched without regard to case.
+// The file as drive C names it, for the title: its name in the data
+// directory ("run1" as RUN1, "abcdefghij" as the drive shortened it,
+// ABCDEFGH.IJ), its whole path anywhere else ("..\run1" as C:\TI\RUN1).
+// The command that wrote or read the file has taken the name, so it parses.
 [[nodiscard]] std::string shownName(std::string_view typedName) {
-    std::string name(typedName);
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
+    const DosPath path = parseDosPath(dataFilePath(typedName), Wildcards::kRefused);
+    if (path.directories == std::vector<std::string>{"TI", "DTA"}) return path.name;
+    std::string shown = "C:\\";
+    for (const std::string& directory : path.directories) shown += directory + "\\";
+    return shown + path.name;
 }
 
 }  // namespace

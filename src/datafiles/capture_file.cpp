@@ -79,7 +79,13 @@ void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, 
 }
 
 void readCaptureRecord(ByteSource& source, BufferRecord& record) {
-    for (int slot = 0; slot < kCaptureLength; ++slot) record.samples[slot] = readInt16Field(source);
+    // The buffer's timing goes with its first sample replaced, and only then:
+    // a file that fails at its first field (empty, or no capture file at all)
+    // leaves the buffer as it was, timing included.
+    const std::int16_t first = readInt16Field(source);
+    record.timing.reset();
+    record.samples[0] = first;
+    for (int slot = 1; slot < kCaptureLength; ++slot) record.samples[slot] = readInt16Field(source);
     record.captureDate = readTextField(source);
     record.captureTime = readTextField(source);
     record.callsign = readTextField(source);
@@ -91,8 +97,6 @@ void readCaptureRecord(ByteSource& source, BufferRecord& record) {
 
 void readCaptureFile(DosFileSystem& files, int channel, std::string_view path, BufferRecord& record) {
     files.openInput(channel, path);
-    // From the first sample read on, the buffer's old timing describes other samples.
-    record.timing.reset();
     ChannelSource source(files, channel);
     readCaptureRecord(source, record);
     files.closeChannel(channel);
@@ -101,7 +105,6 @@ void readCaptureFile(DosFileSystem& files, int channel, std::string_view path, B
 
 void readCaptureFromHostFile(const std::filesystem::path& path, BufferRecord& record) {
     const std::unique_ptr<ByteSource> source = openHostFile(path);
-    record.timing.reset();
     readCaptureRecord(*source, record);
     record.timing = readTimingBesideHostFile(path);
 }

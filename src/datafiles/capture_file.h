@@ -32,11 +32,13 @@ void writeCaptureFile(DosFileSystem& files, int channel, std::string_view path, 
 // the counts. Each value is stored as soon as its field has been read, so a
 // failure (62 at an early end, 6, 13, 15 for a field beyond kMaxFieldBytes) leaves the fields before it
 // stored and the rest as they were. Slot 12800 is never touched; fields after the 12,811th are ignored.
+// The record's timing is dropped once the first sample is stored, and kept when none is.
 void readCaptureRecord(ByteSource& source, BufferRecord& record);
 
 // readCaptureRecord from a drive C path through a channel, and the timing
 // saved beside the file when it still matches the file. When reading fails
-// the channel stays open (error recovery closes it) and the record has no timing.
+// the channel stays open (error recovery closes it), and the record has no
+// timing if any sample was stored.
 void readCaptureFile(DosFileSystem& files, int channel, std::string_view path, BufferRecord& record);
 
 // readCaptureRecord from a host file (a replay source, a file to convert),

@@ -8,6 +8,7 @@
 #include "datafiles/capture_file.h"
 #include "platform/errors.h"
 #include "shell/program_state.h"
+#include "shell/status_title.h"
 #include "support/screen_text.h"
 #include "support/test_platform.h"
 
@@ -107,6 +108,72 @@ TEST(CaptureCommands, TypedNamesGiveTheirErrors) {
         }
         EXPECT_EQ(state.buffer1, before.buffer1);
         EXPECT_TRUE(std::filesystem::is_empty(t.dataFolder())) << "no file is created";
+    }
+}
+
+TEST(CaptureCommands, TheTitleNamesTheFileAsDriveCNamesIt) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"run1", "RUN1"},
+        {"abcdefghij", "ABCDEFGH.IJ"},
+        {"..\\run1", "C:\\TI\\RUN1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing::TestPlatform t;
+        ProgramState state = stateWithACapture();
+        t.type(std::string(c.typed) + "{Enter}" + c.typed + "{Enter}");
+        saveCapture(state, t.platform);
+        EXPECT_EQ(t.screen.status().title(),
+                  std::string("KORVALEN \xC2\xB7 buffer 1 saved as ") + c.shown + ": no timing recorded");
+        loadCapture(state, t.platform, 2);
+        EXPECT_EQ(t.screen.status().title(),
+                  std::string("KORVALEN \xC2\xB7 buffer 2 loaded from ") + c.shown + ": no timing recorded");
+    }
+}
+
+// The title tells of the buffer last captured, loaded or saved; a load that
+// fails tells of nothing, and it keeps its figures as long as the buffer
+// keeps its samples.
+TEST(CaptureCommands, AFailedLoadLeavesTheTitleAsItWas) {
+    const CaptureTiming timing{{2026, 12, 20, 9, 30, 15, 0}, 12'800, 68'293'010, 187'427.36, 41'000};
+    const struct {
+        const char* what;
+        const char* bytes;  // nullptr: no such file
+        int code;
+        bool samplesReplaced;
+    } cases[] = {
+        {"no such file", nullptr, 53, false},
+        {"an empty file", "", 62, false},
+        {"a file ending after two samples", "1\r\n2\r\n", 62, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TestPlatform t;
+        ProgramState state = stateWithACapture();
+        state.buffer1.timing = timing;
+        t.type("RUN1{Enter}BAD{Enter}");
+        saveCapture(state, t.platform);
+        const std::string saved = t.screen.status().title();
+        ASSERT_EQ(saved,
+                  "KORVALEN \xC2\xB7 buffer 1 saved as RUN1: 12,800 samples at 187.4 kS/s, largest gap 41 "
+                  "\xC2\xB5s");
+        if (c.bytes) std::ofstream(t.dataFolder() / "BAD", std::ios::binary) << c.bytes;
+        try {
+            loadCapture(state, t.platform, 1);
+            ADD_FAILURE() << "no error";
+        } catch (const SystemError& error) {
+            EXPECT_EQ(error.code, c.code);
+        }
+        EXPECT_EQ(t.screen.status().title(), saved);
+        EXPECT_EQ(state.title.buffer, 1);
+        EXPECT_EQ(state.title.fileNote, " saved as RUN1");
+        // Back at the menu: the same figures while the samples are the capture's; the
+        // load's own rule when it replaced some of them, which the old timing no longer describes.
+        EXPECT_EQ(statusTitle(state),
+                  c.samplesReplaced ? "KORVALEN \xC2\xB7 buffer 1 saved as RUN1: no timing recorded" : saved);
     }
 }
 
