@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/errors.h"
 #include "platform/files/companion_file.h"
 #include "platform/files/dos_file_system.h"
 #include "shell/buffer_record.h"
@@ -103,11 +104,18 @@ std::optional<CaptureTiming> parseTimingFile(std::string_view text, const FileId
 
 void writeTimingBeside(DosFileSystem& files, std::string_view path, std::string_view captureBytes,
                        const std::optional<CaptureTiming>& timing) {
-    if (!timing) {
-        files.removeCompanion(path, kTimingKind);
-        return;
+    if (timing) {
+        try {
+            files.writeCompanion(path, kTimingKind, timingFileText(*timing, identityOf(captureBytes)));
+            return;
+        } catch (const SystemError&) {
+            // The capture is saved, and that is what the command was for: a
+            // disk that filled up or a name it cannot take costs the timing only.
+        }
     }
-    files.writeCompanion(path, kTimingKind, timingFileText(*timing, identityOf(captureBytes)));
+    // An older capture's timing would not match the new file unless its bytes
+    // are the same, and then it would be taken for this capture's: it goes.
+    files.removeCompanion(path, kTimingKind);
 }
 
 std::optional<CaptureTiming> readTimingBeside(DosFileSystem& files, std::string_view path) {

@@ -45,6 +45,8 @@ inline constexpr std::size_t kCaptureFileMaxBytes = 1 << 20;
 
 // After the capture file at `path` was written with `captureBytes`: its
 // timing beside it, or, for a buffer without timing, none (an older one goes).
+// Best effort: when the timing cannot be written the capture stays saved, no
+// temporary is left, and an older timing file goes as well.
 void writeTimingBeside(DosFileSystem& files, std::string_view path, std::string_view captureBytes,
                        const std::optional<CaptureTiming>& timing);
 // The timing of the capture file at `path`, when it has one that matches it.

@@ -33,6 +33,16 @@ void removeTimingBeside(const std::filesystem::path& path) {
     std::filesystem::remove(timingBeside(path), ignored);
 }
 
+// Best effort, as on drive C: the capture is written whether its timing is or not.
+[[nodiscard]] bool writtenBeside(const std::filesystem::path& path, std::string_view timingText) {
+    try {
+        replaceFile(timingBeside(path), timingText);
+        return true;
+    } catch (const ExportError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void tryDataFile(DosFileSystem& files, int channel, std::string_view path) {
@@ -64,9 +74,7 @@ void writeCaptureHostFile(const std::filesystem::path& path, const BufferRecord&
     const std::string bytes = captureFileText(record);
     replaceFile(path, bytes);
     // Only once the capture is in place, as on drive C.
-    if (record.timing) {
-        replaceFile(timingBeside(path), timingFileText(*record.timing, identityOf(bytes)));
-    } else {
+    if (!record.timing || !writtenBeside(path, timingFileText(*record.timing, identityOf(bytes)))) {
         removeTimingBeside(path);
     }
 }

@@ -27,7 +27,9 @@ void tryHostFile(const std::filesystem::path& path);
 void writeDataFileBytes(DosFileSystem& files, int channel, std::string_view path, std::string_view bytes);
 
 // The capture file at a host path with the record's timing beside it
-// (.timing.NAME), each put in place all at once. Raises ExportError.
+// (.timing.NAME), each put in place all at once. Raises ExportError for the
+// capture file; a timing that cannot be written is left out (and an older
+// one removed), as on drive C.
 void writeCaptureHostFile(const std::filesystem::path& path, const BufferRecord& record);
 // An export's bytes at a host path; a timing file of an earlier capture of
 // that name goes. Raises ExportError.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,6 +144,56 @@ TEST(TimingFile, IsIgnoredWhenItNoLongerMatchesAndDroppedWhenTheCaptureIsSavedWi
     untimed.timing.reset();
     writeCaptureFile(*t.files, 1, kPath, untimed);
     EXPECT_FALSE(fs::exists(t.dataFolder() / ".timing.RUN1"));
+}
+
+// A disk with room for the capture file and not a byte more.
+std::size_t roomBytes = 0;
+long writeUntilFull(int fd, const void* bytes, std::size_t count) {
+    if (roomBytes == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const std::size_t taken = std::min(count, roomBytes);
+    roomBytes -= taken;
+    return ::write(fd, bytes, taken);
+}
+
+[[nodiscard]] bool holdsATemporary(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".~")) return true;
+    }
+    return false;
+}
+
+// The timing is a capture's extra: when it cannot be written the save still
+// succeeds, and the older capture's timing, which the same bytes would
+// match, is gone rather than taken for the new one's.
+TEST(TimingFile, ASaveWhoseTimingCannotBeWrittenSucceedsWithoutAnyTiming) {
+    testing::TestPlatform t;
+    BufferRecord first = timedRecord();
+    writeCaptureFile(*t.files, 1, kPath, first);
+    ASSERT_TRUE(fs::exists(t.dataFolder() / ".timing.RUN1"));
+    BufferRecord second = first;  // the same samples and label, timed at another rate
+    second.timing->rateHz = 190'000;
+    second.timing->elapsedNs = 67'368'421;
+
+    DosFileSystem fullDisk(t.driveFolder(), std::nullopt, writeUntilFull);
+    roomBytes = captureFileText(second).size();
+    EXPECT_NO_THROW(writeCaptureFile(fullDisk, 1, kPath, second));
+    EXPECT_EQ(readHostFile(t.dataFolder() / "RUN1"), captureFileText(second));
+    EXPECT_FALSE(fs::exists(t.dataFolder() / ".timing.RUN1"));
+    EXPECT_FALSE(holdsATemporary(t.dataFolder()));
+    BufferRecord loaded;
+    readCaptureFile(*t.files, 1, kPath, loaded);
+    EXPECT_FALSE(loaded.timing);
+
+    // A name the timing cannot take: a folder stands where it would go.
+    fs::create_directory(t.dataFolder() / ".timing.RUN1");
+    fs::create_directory(t.dataFolder() / ".timing.RUN1" / "inside");
+    EXPECT_NO_THROW(writeCaptureFile(*t.files, 1, kPath, second));
+    EXPECT_FALSE(holdsATemporary(t.dataFolder()));
+    readCaptureFile(*t.files, 1, kPath, loaded);
+    EXPECT_FALSE(loaded.timing);
 }
 
 TEST(TimingFile, AFailedLoadLeavesNoTiming) {
