@@ -6,6 +6,7 @@
 #include "datafiles/number_text.h"
 #include "platform/json_text.h"
 #include "platform/screen/code_page_437_text.h"
+#include "platform/terminal_text.h"
 
 namespace korvalen {
 
@@ -71,7 +72,7 @@ CaptureSummary summarizeCapture(const BufferRecord& record) {
 }
 
 std::string summaryText(const std::string& name, const BufferRecord& record, const CaptureSummary& summary) {
-    std::string text = name + "\n";
+    std::string text = terminalText(name) + "\n";
     text += line("date", utf8FromCodePage437(record.captureDate));
     text += line("time", utf8FromCodePage437(record.captureTime));
     text += line("call sign", utf8FromCodePage437(record.callsign));

@@ -25,7 +25,9 @@ struct CaptureSummary {
 // Over slots 0..12799, the captured ones.
 [[nodiscard]] CaptureSummary summarizeCapture(const BufferRecord& record);
 
-// The block a person reads first, ending in a line break.
+// The block a person reads first, ending in a line break. The file's name
+// is shown as terminalText shows it; the label is code page 437 text, which
+// has no controls.
 [[nodiscard]] std::string summaryText(const std::string& name, const BufferRecord& record,
                                       const CaptureSummary& summary);
 // One JSON object, without a line break.

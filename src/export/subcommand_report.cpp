@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/terminal_text.h"
+
 namespace korvalen {
 
 void reportProblem(const std::string& message) {
-    std::fprintf(stderr, "korvalen: %s\n", message.c_str());
+    // Messages name files and devices, whose names may hold any bytes.
+    std::fprintf(stderr, "korvalen: %s\n", terminalText(message).c_str());
 }
 
 }  // namespace korvalen

@@ -7,8 +7,9 @@
 
 namespace korvalen {
 
-// A JSON string: quotes, backslashes and control characters escaped, the
-// rest (UTF-8) as it stands.
+// A JSON string: quotes, backslashes and control characters (C0, DEL, C1)
+// escaped, UTF-8 characters as they stand, and each byte that is no part of
+// one as U+FFFD, so that the document is valid whatever the text held.
 [[nodiscard]] std::string jsonString(std::string_view text);
 
 }  // namespace korvalen
