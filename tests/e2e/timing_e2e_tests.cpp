@@ -230,8 +230,8 @@ TEST(TimingEndToEnd, RealtimeOnOneCpuIsRefusedBeforeAnythingStarts) {
     ::pclose(pipe);
     if (output.find("taskset: not found") != std::string::npos) GTEST_SKIP() << "taskset is not installed";
     EXPECT_EQ(output,
-              "korvalen: --realtime: this machine gives the program one CPU, and a real-time capture on it "
-              "would leave the window none\nstatus 2\n");
+              "korvalen: --realtime: this machine gives the program one CPU, and a real-time capture would "
+              "take it from everything else until the capture ends\nstatus 2\n");
 }
 
 }  // namespace

@@ -26,7 +26,24 @@ struct RealtimeSetup {
 
 // Called on the thread that will run the window, if any, before the logic
 // thread starts. Throws std::invalid_argument with one line when only one CPU
-// is available, where a real-time capture would leave the window none.
+// is available, where a real-time capture would leave the window, the
+// terminal and every other task none.
 [[nodiscard]] RealtimeSetup setUpRealtime(bool windowOnThisThread);
+
+// Whether the first capture has memory to lock: start-up locks what is mapped
+// then, and only with MCL_FUTURE (no memlock limit) what comes after.
+enum class MemoryLock {
+    kDone = 0,
+    kAtFirstCapture,
+};
+
+// The scheduling of each capture under --realtime: the thread pinned to `cpu`
+// from its first capture on, in SCHED_FIFO at `priority` while the capture
+// runs, and back in its own policy (whatever it was: SCHED_OTHER, or what
+// chrt gave the program) after it. Every exit from a capture, an error or the
+// end of the program included, leaves it through CaptureScope; a process
+// killed in the middle takes its threads' policies with it.
+[[nodiscard]] std::unique_ptr<CaptureScheduling> realtimeCaptureScheduling(int cpu, int priority,
+                                                                           MemoryLock lock);
 
 }  // namespace korvalen
