@@ -78,7 +78,8 @@ std::string summaryText(const std::string& name, const BufferRecord& record, con
     text += line("call sign", utf8FromCodePage437(record.callsign));
     text += line("comments", utf8FromCodePage437(record.comments));
     text += line("stop index", numberText(record.stopIndex));
-    text += line("samples", groupedNumber(kCaptureLength));
+    // The slots a capture file holds, however many samples the capture took.
+    text += line("slots", groupedNumber(kCaptureLength));
     text += line("minimum", std::to_string(summary.minimum));
     text += line("maximum", std::to_string(summary.maximum));
     text += line("mean", fixed(summary.mean));
@@ -101,6 +102,8 @@ std::string summaryJson(const std::string& name, const BufferRecord& record, con
            ", \"callsign\": " + jsonString(utf8FromCodePage437(record.callsign)) +
            ", \"comments\": " + jsonString(utf8FromCodePage437(record.comments)) +
            ", \"stop_index\": " + jsonNumber(record.stopIndex) +
+           ", \"slots\": " + std::to_string(kCaptureLength) +
+           // The slots under the name scripts read first; the timing's "samples" are the samples.
            ", \"samples\": " + std::to_string(kCaptureLength) +
            ", \"min\": " + std::to_string(summary.minimum) + ", \"max\": " + std::to_string(summary.maximum) +
            ", \"mean\": " + fixed(summary.mean) + ", \"outside_range\": " + outside +

@@ -200,7 +200,7 @@ TEST(TimingEndToEnd, InfoTellsWhatAFileHoldsAndReportsABadOneWithTheLoadCommands
                                       "  call sign       W1AW\n"
                                       "  comments        14.070 MHZ\n"
                                       "  stop index      100\n"
-                                      "  samples         12,800\n"
+                                      "  slots           12,800\n"
                                       "  minimum         0\n"
                                       "  maximum         255\n";
     EXPECT_EQ(info.stdoutText.substr(0, expectedStart.size()), expectedStart) << info.stdoutText;
