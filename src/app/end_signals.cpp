@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "platform/input/keyboard.h"
@@ -22,6 +24,22 @@ namespace {
     sigemptyset(&set);
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, number);
     return set;
+}
+
+// `timeout`, and supervisors like it, send their signal to the program and
+// again to its process group: the same signal from the same sender this soon
+// after the first is that one request delivered twice, not a second.
+constexpr auto kSameRequestWithin = std::chrono::milliseconds(500);
+
+struct Request {
+    std::uint32_t number = 0;
+    std::uint32_t sender = 0;
+    std::chrono::steady_clock::time_point at;
+};
+
+[[nodiscard]] bool isRepeatOf(const Request& first, const signalfd_siginfo& info) {
+    return info.ssi_signo == first.number && info.ssi_pid == first.sender &&
+           std::chrono::steady_clock::now() - first.at < kSameRequestWithin;
 }
 
 [[noreturn]] void failed(const char* what) {
@@ -60,7 +78,7 @@ EndSignals::~EndSignals() {
 
 void EndSignals::watch(Keyboard& keyboard) const {
     std::array<pollfd, 2> watched{{{signals_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
-    bool endRequested = false;
+    std::optional<Request> endRequest;
     while (true) {
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -71,9 +89,12 @@ void EndSignals::watch(Keyboard& keyboard) const {
         if (::read(signals_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
         // A second one means the first found the logic stuck where it reads no
         // key (a host call that does not come back): it ends the program now.
-        if (endRequested) endByDefaultAction(static_cast<int>(info.ssi_signo));
+        if (endRequest) {
+            if (isRepeatOf(*endRequest, info)) continue;
+            endByDefaultAction(static_cast<int>(info.ssi_signo));
+        }
         keyboard.requestClose();
-        endRequested = true;
+        endRequest = Request{info.ssi_signo, info.ssi_pid, std::chrono::steady_clock::now()};
     }
 }
 

@@ -14,7 +14,9 @@
 // read a key, ends the program at once by the signal's default action: the
 // way out when the logic is stuck in a host call (a printer pipe that nobody
 // reads, a hung network folder). A save's temporary may stay behind then; the
-// next start removes it.
+// next start removes it. The same signal again from the same sender within
+// half a second is no second one: `timeout` signals the program and then its
+// process group, and that must end a capture as cleanly as a single kill.
 
 #include <thread>
 

@@ -104,6 +104,36 @@ TEST(EndingEndToEnd, ASecondSignalEndsAProgramStuckInAHostCall) {
     EXPECT_EQ(result.status, -1) << "ended by the signal, not by an exit; " << result.stderrText;
 }
 
+// `timeout` sends its signal to the program and again to the program's
+// process group: that is one request, and must not end the program as a
+// second one would. The same signal from the same sender counts again only
+// after half a second. Shown on a program stuck in a host call, where a
+// second request would end it at once.
+TEST(EndingEndToEnd, TheSameSignalTwiceAtOnceIsOneRequest) {
+    HeadlessRun run;
+    const auto printer = run.drive().parent_path() / "printer";
+    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+    const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunningProgram program(run.arguments("SPRN{Enter}SPRN{Enter}Q", {"--printer", printer.string()}));
+    ASSERT_TRUE(waitUntil([&] {
+        int queued = 0;
+        return ::ioctl(reader, FIONREAD, &queued) == 0 && queued > 38449;
+    }));
+    program.signal(SIGTERM);
+    // Taken by then, so that the next one cannot merge with it while pending.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program.signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(program.running()) << "the repeat ended the program";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    program.signal(SIGTERM);
+    const auto result = program.wait(std::chrono::seconds(30));
+    ::close(reader);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, -1) << "a later one ends it by the signal; " << result.stderrText;
+}
+
 // KORVALEN_KILLED_SAVES=200 makes the loop long enough to measure.
 TEST(EndingEndToEnd, SavesKilledAtRandomMomentsLeaveTheOldFileWholeAndNoTemporaryAfterTheNextStart) {
     const char* runs = std::getenv("KORVALEN_KILLED_SAVES");

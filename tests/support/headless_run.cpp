@@ -104,6 +104,12 @@ void RunningProgram::signal(int number) const {
     if (pid_ > 0) ::kill(pid_, number);
 }
 
+bool RunningProgram::running() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 RunResult RunningProgram::wait(std::chrono::milliseconds limit) {
     RunResult result;
     const auto deadline = std::chrono::steady_clock::now() + limit;
