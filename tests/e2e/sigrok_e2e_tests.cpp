@@ -136,6 +136,10 @@ TEST(SigrokEndToEnd, ADeviceThatCannotBeOpenedAsAskedIsOneLineAndExitStatus2) {
          "set\n"},
         {"sigrok:demo:logic_channels=many",
          "korvalen: --port sigrok:demo: logic_channels many: expected a whole number\n"},
+        {"sigrok:demo:logic_channels=64,pattern=incremental",
+         "korvalen: --port sigrok:demo: logic_channels 64: the demo takes 1 to 16\n"},
+        {"sigrok:demo:logic_channels=0",
+         "korvalen: --port sigrok:demo: logic_channels 0: the demo takes 1 to 16\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);

@@ -43,6 +43,22 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// libsigrok 0.5.2's demo writes past its sample buffer when a sample unit
+// does not divide it evenly (with pattern=incremental, 56 logic channels and
+// more crash the program), and builds its channel list in quadratic time.
+// Up to two bytes a unit it is sound, which is all eight bits need.
+constexpr std::int32_t kDemoMostLogicChannels = 16;
+
+void checkScanValue(const sr_dev_driver* driver, const sr_key_info& info, GVariant* value) {
+    if (std::strcmp(driver->name, kDemoDriver) != 0 || info.key != SR_CONF_NUM_LOGIC_CHANNELS ||
+        !g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
+        return;
+    const std::int32_t count = g_variant_get_int32(value);
+    if (count < 1 || count > kDemoMostLogicChannels)
+        throw OpenError(std::string(info.id) + " " + std::to_string(count) + ": the demo takes 1 to " +
+                        std::to_string(kDemoMostLogicChannels));
+}
+
 // The scan options as libsigrok takes them: a list of sr_config, each value
 // of its key's own type. The caller keeps the values alive.
 struct ScanOptions {
@@ -63,6 +79,7 @@ void buildScanOptions(sr_dev_driver* driver, const std::vector<SigrokOption>& op
         GVariant* value = valueFor(*info, option.value, error);
         if (value == nullptr) throw OpenError(error);
         scan.values.emplace_back(g_variant_ref_sink(value));
+        checkScanValue(driver, *info, value);
         scan.configs.push_back(sr_config{info->key, scan.values.back().get()});
         scanKeys.insert(option.key);
     }
