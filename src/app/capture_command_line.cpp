@@ -75,7 +75,9 @@ CaptureCommandLine::CaptureCommandLine(CLI::App& app, CaptureOptions& options)
                     "capture (the capture file, with its timing beside it; default) | sr | vcd | csv | png, "
                     "written as `korvalen export` writes them at the recorded rate")
         ->check(CLI::IsMember(formatNames()));
-    command.add_flag("--quiet", options.quiet, "no progress and no summary on stderr, only failures");
+    command.add_flag(
+        "--quiet", options.quiet,
+        "no progress and no summary on stderr, only failures and the port --port auto or sigrok chose");
 }
 
 void CaptureCommandLine::settle(bool listingOnly) {

@@ -97,7 +97,8 @@ int runCaptureWith(const korvalen::PlatformOptions& options, const korvalen::Cap
     const korvalen::EndSignals endSignals(keyboard);
     korvalen::SampleCounter samples;
     korvalen::WiredPlatform wired(options, portRequest, driveFolder, screen, keyboard, samples,
-                                  realtime.get());
+                                  realtime.get(),
+                                  capture.quiet ? korvalen::Notices::kChoicesOnly : korvalen::Notices::kAll);
     auto state = std::make_unique<korvalen::ProgramState>();
     return korvalen::runCaptureCommand(*state, wired.platform(), capture);
 }

@@ -14,14 +14,24 @@ namespace korvalen {
 
 namespace {
 
-[[nodiscard]] PortSelection openChosenPort(const PlatformOptions& options, const PortRequest& portRequest) {
+// Whether --port leaves the choice of a device to the program (auto, or a
+// bare sigrok that takes the first analyzer found): then which one it took
+// is worth a line even in a quiet run.
+[[nodiscard]] bool leavesTheChoice(const PortRequest& request) {
+    return request.kind == PortKind::kAuto ||
+           (request.kind == PortKind::kSigrok && request.sigrok.driver.empty());
+}
+
+[[nodiscard]] PortSelection openChosenPort(const PlatformOptions& options, const PortRequest& portRequest,
+                                           Notices notices) {
     PortSelection port;
     try {
         port = openPort(portRequest, options.portBase, KernelPaths{}, loadSigrokGlue);
     } catch (const std::invalid_argument& error) {
         throw BadOptions(error.what());
     }
-    if (!port.notice.empty()) std::fprintf(stderr, "korvalen: %s\n", port.notice.c_str());
+    const bool said = notices == Notices::kAll || leavesTheChoice(portRequest);
+    if (said && !port.notice.empty()) std::fprintf(stderr, "korvalen: %s\n", port.notice.c_str());
     return port;
 }
 
@@ -76,8 +86,9 @@ std::unique_ptr<CaptureScheduling> realtimeFor(const PlatformOptions& options, b
 
 WiredPlatform::WiredPlatform(const PlatformOptions& options, const PortRequest& portRequest,
                              const std::filesystem::path& driveFolder, VirtualScreen& screen,
-                             Keyboard& keyboard, SampleCounter& samples, CaptureScheduling* realtime)
-    : port_(openChosenPort(options, portRequest)),
+                             Keyboard& keyboard, SampleCounter& samples, CaptureScheduling* realtime,
+                             Notices notices)
+    : port_(openChosenPort(options, portRequest, notices)),
       clock_(clockFor(options)),
       console_(screen, keyboard, *clock_),
       files_(driveFolder, options.printer),

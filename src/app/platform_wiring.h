@@ -28,12 +28,16 @@ namespace korvalen {
 // nullptr without --realtime, or when the program may not have it.
 [[nodiscard]] std::unique_ptr<CaptureScheduling> realtimeFor(const PlatformOptions& options, bool window);
 
+// What the port's choice says on stderr: always, or (a quiet run) only which
+// device the program took when --port left that to it.
+enum class Notices { kAll, kChoicesOnly };
+
 class WiredPlatform {
 public:
     // Opens the port of `portRequest`; the screen, keyboard, counter and scheduling are the caller's.
     WiredPlatform(const PlatformOptions& options, const PortRequest& portRequest,
                   const std::filesystem::path& driveFolder, VirtualScreen& screen, Keyboard& keyboard,
-                  SampleCounter& samples, CaptureScheduling* realtime);
+                  SampleCounter& samples, CaptureScheduling* realtime, Notices notices = Notices::kAll);
     WiredPlatform(const WiredPlatform&) = delete;
     WiredPlatform& operator=(const WiredPlatform&) = delete;
 

@@ -172,6 +172,24 @@ TEST(SigrokEndToEnd, ListsTheDevicesFoundWithTheirRatesAndSettings) {
     EXPECT_TRUE(unknown.stderrText.starts_with("korvalen: --port sigrok: libsigrok has no driver 'nosuch'"));
 }
 
+// A quiet scripted capture from an analyzer named in full says nothing: the
+// line on which device it took is for the runs that leave that choice open.
+TEST(SigrokEndToEnd, AQuietCaptureFromANamedAnalyzerSaysNothing) {
+    HeadlessRun run;
+    const std::vector<std::string> capture{"capture", "--drive-c",     run.drive().string(),
+                                           "--port",  "sigrok:demo",   "--samples",
+                                           "1000",    "--output-file", "-"};
+    const auto told = HeadlessRun::runRaw(capture);
+    ASSERT_EQ(told.status, 0) << told.stderrText;
+    EXPECT_TRUE(told.stderrText.starts_with("korvalen: port: using sigrok demo")) << told.stderrText;
+    std::vector<std::string> quiet = capture;
+    quiet.emplace_back("--quiet");
+    const auto silent = HeadlessRun::runRaw(quiet);
+    ASSERT_EQ(silent.status, 0);
+    EXPECT_EQ(silent.stderrText, "");
+    EXPECT_FALSE(silent.stdoutText.empty());
+}
+
 // The dynamic loader names every library it loads on stderr while
 // LD_DEBUG=files is in the environment the program starts with.
 class LoaderReport {
