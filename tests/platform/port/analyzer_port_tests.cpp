@@ -105,25 +105,26 @@ TEST(AnalyzerPort, ALoopMoreThanARingBehindJumpsToTheNewestAndCountsTheSkip) {
 }
 
 TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
-    // The fake runs at 1 MHz: a turn of 3 ms is some 3000 samples; a second
-    // of them is delivered, for a machine that oversleeps.
+    // The fake runs at 1 MHz: a turn of 30 ms is some 30,000 samples; a second
+    // of them is delivered, for a machine that oversleeps. The bounds leave a
+    // loaded machine 10 ms where a turn is to be quick.
     Rig rig({{1'000'000, Then::kStalls}}, std::size_t{1} << 20);
     PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
     EXPECT_EQ(sampler.readSample(), FakeAnalyzer::sampleOf(0, 0));
     sampler.releaseStrobe();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     rig.port->afterPause();
     (void)sampler.readSample();
     sampler.releaseStrobe();
     const std::uint64_t second = rig.port->nextSampleNumber() - 1;
-    EXPECT_GE(second, 3000u);
-    EXPECT_LT(second, 60'000u);  // a loaded machine may sleep long, but not a minute
+    EXPECT_GE(second, 30'000u);
+    EXPECT_LT(second, 600'000u);  // a loaded machine may sleep long, but not over half a second
     // A short turn moves on little, and never takes a sample twice.
     rig.port->afterPause();
     (void)sampler.readSample();
     const std::uint64_t third = rig.port->nextSampleNumber() - 1;
     EXPECT_GT(third, second);
-    EXPECT_LT(third, second + 1000);
+    EXPECT_LT(third, second + 10'000);
     // Three samples over `third` device samples: the mean is how far apart
     // they lie, the long first turn the gap beyond it.
     const std::optional<DeviceTimebase> timebase = rig.port->takeDeviceTimebase();
@@ -132,26 +133,30 @@ TEST(AnalyzerPort, AfterAPauseItMovesOnByTheSamplesOfTheTimeThatPassed) {
     EXPECT_DOUBLE_EQ(timebase->longestGapSamples, static_cast<double>(second) - apart);
 
     // Past what was delivered: the loop waits for the device to get there.
+    // The device's thread is started before the turn, so that starting it is
+    // no part of what the turn measures.
     Rig behind({{10, Then::kStalls}});
     PortSampler<AnalyzerPort> late(*behind.port, kBase, 1, behind.counter);
     (void)late.readSample();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    behind.port->afterPause();
+    std::atomic<bool> turnOver{false};
     std::jthread device([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (!turnOver.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         behind.device->ring().publish(
             100'000, [](std::uint64_t k) { return FakeAnalyzer::sampleOf(0, 10 + k); }, SampleRing::nowNs());
     });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    behind.port->afterPause();
+    turnOver = true;
     const int sample = late.readSample();
-    device.join();
     const std::uint64_t number = behind.port->nextSampleNumber() - 1;
     EXPECT_GE(number, 2000u);
     EXPECT_EQ(sample, FakeAnalyzer::sampleOf(0, number));
     // The wait for that delivery is no part of the turn: the next sample lies
-    // a quick turn further on, not the wait's 2 ms.
+    // a quick turn further on, not the wait's 30 ms.
     behind.port->afterPause();
     (void)late.readSample();
-    EXPECT_LT(behind.port->nextSampleNumber() - 1 - number, 1000u);
+    EXPECT_LT(behind.port->nextSampleNumber() - 1 - number, 10'000u);
 }
 
 TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
