@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -79,27 +81,47 @@ TEST(EndingEndToEnd, ASignalEndsALongZPause) {
     EXPECT_EQ(result.status, 0) << result.stderrText;
 }
 
-// A program stuck in a host call reads no key, so the first signal cannot end
-// it; a second one ends it at once, by that signal's default action. Here the
-// printer is a pipe that nobody drains, and the second of two saves to PRN
-// waits for room in it for ever. (Two signals of different numbers, so that
-// the second cannot merge with the first while the first is pending.)
-TEST(EndingEndToEnd, ASecondSignalEndsAProgramStuckInAHostCall) {
-    HeadlessRun run;
-    const auto printer = run.drive().parent_path() / "printer";
-    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
-    const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    RunningProgram program(run.arguments("SPRN{Enter}SPRN{Enter}Q", {"--printer", printer.string()}));
+// The menu program stuck in a host call, where it reads no key: the printer
+// is a pipe that nobody drains, and the second of two saves to PRN waits for
+// room in it for ever.
+class StuckInAHostCall {
+public:
+    StuckInAHostCall() : printer_(run_.drive().parent_path() / "printer") {
+        if (::mkfifo(printer_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        reader_ = ::open(printer_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader_ < 0) throw std::runtime_error("the printer pipe does not open");
+        program_.emplace(run_.arguments("SPRN{Enter}SPRN{Enter}Q", {"--printer", printer_.string()}));
+    }
+    ~StuckInAHostCall() { ::close(reader_); }
+    StuckInAHostCall(const StuckInAHostCall&) = delete;
+    StuckInAHostCall& operator=(const StuckInAHostCall&) = delete;
+
     // More than one capture file in the pipe: the second save is writing.
-    ASSERT_TRUE(waitUntil([&] {
-        int queued = 0;
-        return ::ioctl(reader, FIONREAD, &queued) == 0 && queued > 38449;
-    }));
-    program.signal(SIGTERM);
-    program.signal(SIGHUP);
-    const auto result = program.wait(std::chrono::seconds(30));
-    ::close(reader);
+    [[nodiscard]] bool stuck() const {
+        return waitUntil([&] {
+            int queued = 0;
+            return ::ioctl(reader_, FIONREAD, &queued) == 0 && queued > 38449;
+        });
+    }
+    [[nodiscard]] RunningProgram& program() { return *program_; }
+
+private:
+    HeadlessRun run_;
+    std::filesystem::path printer_;
+    int reader_ = -1;
+    std::optional<RunningProgram> program_;
+};
+
+// The first signal cannot end a program stuck in a host call; a second one
+// ends it at once, by that signal's default action. (Two signals of
+// different numbers, so that the second cannot merge with the first while
+// the first is pending.)
+TEST(EndingEndToEnd, ASecondSignalEndsAProgramStuckInAHostCall) {
+    StuckInAHostCall stuck;
+    ASSERT_TRUE(stuck.stuck());
+    stuck.program().signal(SIGTERM);
+    stuck.program().signal(SIGHUP);
+    const auto result = stuck.program().wait(std::chrono::seconds(30));
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, -1) << "ended by the signal, not by an exit; " << result.stderrText;
 }
@@ -107,19 +129,11 @@ TEST(EndingEndToEnd, ASecondSignalEndsAProgramStuckInAHostCall) {
 // `timeout` sends its signal to the program and again to the program's
 // process group: that is one request, and must not end the program as a
 // second one would. The same signal from the same sender counts again only
-// after half a second. Shown on a program stuck in a host call, where a
-// second request would end it at once.
+// after half a second.
 TEST(EndingEndToEnd, TheSameSignalTwiceAtOnceIsOneRequest) {
-    HeadlessRun run;
-    const auto printer = run.drive().parent_path() / "printer";
-    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
-    const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    RunningProgram program(run.arguments("SPRN{Enter}SPRN{Enter}Q", {"--printer", printer.string()}));
-    ASSERT_TRUE(waitUntil([&] {
-        int queued = 0;
-        return ::ioctl(reader, FIONREAD, &queued) == 0 && queued > 38449;
-    }));
+    StuckInAHostCall stuck;
+    ASSERT_TRUE(stuck.stuck());
+    RunningProgram& program = stuck.program();
     program.signal(SIGTERM);
     // Taken by then, so that the next one cannot merge with it while pending.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -129,7 +143,6 @@ TEST(EndingEndToEnd, TheSameSignalTwiceAtOnceIsOneRequest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     program.signal(SIGTERM);
     const auto result = program.wait(std::chrono::seconds(30));
-    ::close(reader);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, -1) << "a later one ends it by the signal; " << result.stderrText;
 }
