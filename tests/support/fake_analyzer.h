@@ -24,8 +24,9 @@ public:
         Then then = Then::kStalls;
     };
 
-    explicit FakeAnalyzer(std::vector<Stream> streams, std::size_t ringCapacity = std::size_t{1} << 17)
-        : streams_(std::move(streams)), ringCapacity_(ringCapacity) {}
+    explicit FakeAnalyzer(std::vector<Stream> streams, std::size_t ringCapacity = std::size_t{1} << 17,
+                          std::chrono::nanoseconds stallLimit = std::chrono::milliseconds(200))
+        : streams_(std::move(streams)), ringCapacity_(ringCapacity), stallLimit_(stallLimit) {}
 
     [[nodiscard]] static std::uint8_t sampleOf(int stream, std::uint64_t n) {
         return static_cast<std::uint8_t>((n + static_cast<std::uint64_t>(stream) * 100) % 256);
@@ -50,9 +51,7 @@ public:
         failed_ = true;
     }
     [[nodiscard]] std::uint64_t samplerateHz() const override { return 1'000'000; }
-    [[nodiscard]] std::chrono::nanoseconds stallLimit() const override {
-        return std::chrono::milliseconds(200);
-    }
+    [[nodiscard]] std::chrono::nanoseconds stallLimit() const override { return stallLimit_; }
     [[nodiscard]] std::string describe() const override { return "fake analyzer"; }
 
     // The ring of the stream running, for a test that delivers more itself.
@@ -65,6 +64,7 @@ public:
 private:
     std::vector<Stream> streams_;
     std::size_t ringCapacity_;
+    std::chrono::nanoseconds stallLimit_;
     std::size_t next_ = 0;
     std::unique_ptr<SampleRing> ring_;
     bool failed_ = false;

@@ -36,9 +36,10 @@ void AnalyzerPort::beginCapture() {
     if (start.fresh) {
         next_ = 0;
     } else {
-        // The stream went on between captures: this capture begins with the
-        // oldest sample still in the ring. What the ring lost meanwhile lies
-        // before the capture, so it is no gap of this one.
+        // The stream went on between captures: this capture goes on with the
+        // sample after the last one taken, or with the newest when the ring
+        // has lost that one meanwhile. What it lost lies before the capture,
+        // so it is no gap of this one.
         const std::uint64_t published = ring_->published();
         if (published - next_ > ring_->capacity()) next_ = published - 1;
     }
@@ -154,7 +155,8 @@ void AnalyzerPort::waitForSamples() {
         }
         // The producer publishes before it finishes, so a second look at
         // what was published tells whether anything came before the end.
-        if (ring_->finished() && ring_->published() == next_) failStream();
+        // After a pause the loop may stand beyond the last sample.
+        if (ring_->finished() && ring_->published() <= next_) failStream();
         if (spins % kSpinsPerClockRead != 0) {
             cpuRelax();
             continue;

@@ -19,8 +19,9 @@ constexpr std::uint16_t kBase = 0x378;
 
 // The port and the fake behind it, which the port owns.
 struct Rig {
-    explicit Rig(std::vector<Stream> streams, std::size_t ringCapacity = std::size_t{1} << 17) {
-        auto owned = std::make_unique<FakeAnalyzer>(std::move(streams), ringCapacity);
+    explicit Rig(std::vector<Stream> streams, std::size_t ringCapacity = std::size_t{1} << 17,
+                 std::chrono::nanoseconds stallLimit = std::chrono::milliseconds(200)) {
+        auto owned = std::make_unique<FakeAnalyzer>(std::move(streams), ringCapacity, stallLimit);
         device = owned.get();
         port = std::make_unique<AnalyzerPort>(kBase, std::move(owned));
     }
@@ -176,6 +177,21 @@ TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
         EXPECT_EQ(rig.device->failures, 1);
         EXPECT_EQ(rig.counter.taken, 40u);
     }
+}
+
+// Z's pause moved the loop past the last sample of a stream that has ended:
+// nothing more will come, so 57 comes at once, not after the stall limit.
+TEST(AnalyzerPort, AStreamThatEndedBeforeWherePausesTookTheLoopRaises57AtOnce) {
+    Rig rig({{10, Then::kEnds}}, std::size_t{1} << 17, std::chrono::seconds(30));
+    PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+    (void)sampler.readSample();
+    sampler.releaseStrobe();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rig.port->afterPause();
+    ASSERT_GT(rig.port->nextSampleNumber(), 10u);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorCodeOf([&] { (void)sampler.readSample(); }), errc::kDeviceIoError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(AnalyzerPort, ACaptureAfterAFailureStartsAFreshStreamOrRaises57) {
