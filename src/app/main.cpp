@@ -10,6 +10,7 @@
 #include "app/key_script_file.h"
 #include "app/options.h"
 #include "app/platform_wiring.h"
+#include "app/standard_streams.h"
 #include "export/capture_command.h"
 #include "export/export_command.h"
 #include "export/info_command.h"
@@ -106,6 +107,7 @@ int runCaptureWith(const korvalen::PlatformOptions& options, const korvalen::Cap
 }  // namespace
 
 int main(int argc, char** argv) {
+    korvalen::holdStandardStreams();
     try {
         korvalen::CommandLine commandLine = korvalen::parseCommandLine(argc, argv);
         switch (commandLine.command) {

@@ -2,9 +2,11 @@
 // clock and a simulated port, beside the menu program doing the same by keys.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -242,6 +244,22 @@ TEST(CaptureCommandEndToEnd, HostFilesAndStandardOutputTakeTheCaptureAndQuietSay
     ASSERT_EQ(info.status, 0) << info.stderrText;
     EXPECT_NE(info.stdoutText.find("\"timing\": {\"samples\": 12800, "), std::string::npos)
         << info.stdoutText;
+}
+
+// Started with standard output closed (`>&-`), the capture meant for it is a
+// failed write, as for any program, not bytes written into whatever the
+// program opened next under that number.
+TEST(CaptureCommandEndToEnd, StandardOutputClosedIsAFailedWrite) {
+    HeadlessRun run;
+    const std::filesystem::path errors = run.drive().parent_path() / "stderr.txt";
+    std::string command = std::string("exec '") + KORVALEN_BINARY + "'";
+    for (const std::string& argument :
+         captureArguments(run, {"--samples", "100", "--output-file", "-", "--quiet"}))
+        command += " '" + argument + "'";
+    const int status = std::system((command + " >&- 2>'" + errors.string() + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(readFile(errors), "korvalen: capture: cannot write to standard output: Bad file descriptor\n");
 }
 
 }  // namespace
