@@ -90,10 +90,12 @@ TEST(SigrokEndToEnd, ZsSamplesLieOneTurnOfItsLoopApartOnTheDevicesClock) {
         const int step = (file.samples[slot] - file.samples[slot - 1] + 256) % 256;
         if (step >= 100 && step <= 102) ++aTurnApart;
     }
-    // A busy machine may hold the loop up now and then.
+    // A busy machine may hold the loop up now and then, and each hold-up
+    // lengthens the mean spacing (a sanitizer build on a loaded machine gave
+    // 788 Hz): the rate is at most one sample a turn, and above one every two.
     EXPECT_GT(aTurnApart, 235) << "of 294 steps";
     const double rateHz = jsonNumber(run.readDump("captured.json"), "rate_hz");
-    EXPECT_GT(rateHz, 800);
+    EXPECT_GT(rateHz, 500);
     EXPECT_LE(rateHz, 1000);
 }
 
