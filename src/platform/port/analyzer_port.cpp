@@ -40,8 +40,10 @@ void AnalyzerPort::beginCapture() {
         // sample after the last one taken, or with the newest when the ring
         // has lost that one meanwhile. What it lost lies before the capture,
         // so it is no gap of this one.
+        // (A Z pause may have left the loop beyond what was delivered: it
+        // stays there, for its samples were passed over, not taken.)
         const std::uint64_t published = ring_->published();
-        if (published - next_ > ring_->capacity()) next_ = published - 1;
+        if (published > next_ && published - next_ > ring_->capacity()) next_ = published - 1;
     }
     available_ = next_;
     restartTimebase();

@@ -179,6 +179,24 @@ TEST(AnalyzerPort, AStreamThatEndsOrStallsRaises57AfterItsLastSample) {
     }
 }
 
+// A Z capture whose last pause took the loop beyond what was delivered: the
+// next capture goes on from there, never back to a sample before it.
+TEST(AnalyzerPort, ACaptureAfterAPauseBeyondTheDeliveredGoesOnFromThere) {
+    Rig rig({{100, Then::kStalls}});
+    {
+        PortSampler<AnalyzerPort> sampler(*rig.port, kBase, 1, rig.counter);
+        (void)sampler.readSample();
+        sampler.releaseStrobe();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rig.port->afterPause();
+    }
+    const std::uint64_t passedTo = rig.port->nextSampleNumber();
+    ASSERT_GT(passedTo, 100u);
+    rig.port->beginCapture();
+    EXPECT_EQ(rig.port->nextSampleNumber(), passedTo);
+    rig.port->endCapture();
+}
+
 // Z's pause moved the loop past the last sample of a stream that has ended:
 // nothing more will come, so 57 comes at once, not after the stall limit.
 TEST(AnalyzerPort, AStreamThatEndedBeforeWherePausesTookTheLoopRaises57AtOnce) {
