@@ -41,11 +41,14 @@ public:
         : available_(available), logic_(logicByIndex(available)) {}
 
     void add(std::string_view item) {
+        if (item.empty()) fail("a channel name is missing");
         if (const AnalyzerChannel* channel = find(available_, item)) {
             addOne(*channel);
             return;
         }
         const std::size_t dash = item.find('-');
+        if (dash == 0 || dash + 1 == item.size())
+            fail("the range " + std::string(item) + " lacks a channel at one end");
         const AnalyzerChannel* first =
             dash == std::string_view::npos ? nullptr : find(available_, item.substr(0, dash));
         const AnalyzerChannel* last =

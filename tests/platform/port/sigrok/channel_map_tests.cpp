@@ -66,7 +66,9 @@ TEST(ChannelMap, RefusesAListThatCannotBeMadeIntoASample) {
         {"D0-A1", "A1 is not a logic channel (logic channels: D0..D7)"},
         {"D1,D2,D1", "channel D1 is named twice (logic channels: D0..D7)"},
         {"D0-D7,D0", "channel D0 is named twice (logic channels: D0..D7)"},
-        {"D0,", "no channel  (logic channels: D0..D7)"},
+        {"D0,", "a channel name is missing (logic channels: D0..D7)"},
+        {"D0-", "the range D0- lacks a channel at one end (logic channels: D0..D7)"},
+        {"-D3", "the range -D3 lacks a channel at one end (logic channels: D0..D7)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
