@@ -1,14 +1,12 @@
 #include "export/png_writer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <vector>
 
 #include "display/trace_page.h"
 #include "display/trace_view.h"
-#include "export/export_error.h"
 #include "export/ordered_capture.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -51,26 +49,6 @@ struct PageScreen {
     return drawable;
 }
 
-// The pages stacked as palette indices: a third of the bytes of RGB to compress.
-class StackedPages {
-public:
-    explicit StackedPages(std::size_t pixels) { pages_.pixels.reserve(pixels); }
-
-    void append(const VirtualScreen& screen) { screen.appendIndexed(pages_); }
-
-    [[nodiscard]] std::string encode() const {
-        try {
-            return encodePng({pages_.width, pages_.height, pages_.pixels, pages_.palette},
-                             PngColours::kIndexed);
-        } catch (const std::runtime_error& error) {
-            throw ExportError(std::string("cannot encode the picture: ") + error.what());
-        }
-    }
-
-private:
-    VirtualScreen::IndexedFrame pages_;
-};
-
 }  // namespace
 
 std::string pngFile(const OrderedCapture& capture) {
@@ -79,15 +57,19 @@ std::string pngFile(const OrderedCapture& capture) {
     page->screen.setBackground(kMenuBackground);
     const SampleBuffer samples = drawableSamples(capture.record().samples);
 
-    StackedPages picture(static_cast<std::size_t>(kTraceMode.width) * kTraceMode.height * kPngPages);
+    // The pages stacked as palette indices, a third of the bytes of RGB to compress.
+    PngEncoder picture(kTraceMode.width, kTraceMode.height * kPngPages, PngColours::kIndexed,
+                       page->screen.shownPalette());
     auto index = static_cast<std::int16_t>(capture.firstSlot());
     for (int number = 0; number < kPngPages; ++number) {
         page->console.clearScreen();
         drawTracePage(page->console, samples, index, kRate, kWrapAfter);
         printTraceHeader(page->console, capture.record());
-        picture.append(page->screen);
+        picture.addRows(kTraceMode.height, [&](std::uint8_t* rows, std::size_t stride) {
+            page->screen.readPackedIndices(0, kTraceMode.height, rows, stride);
+        });
     }
-    return picture.encode();
+    return picture.finish();
 }
 
 }  // namespace korvalen

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/screen/console_font.h"
@@ -462,14 +465,25 @@ TEST(VirtualScreen, ManyScreensOfScrolledTextShowExactlyWhatTheGridSays) {
         }
         VirtualScreen::Frame frame;
         screen.snapshotRgb(frame);
-        VirtualScreen::IndexedFrame indexed;
-        screen.snapshotIndexed(indexed);
-        ASSERT_EQ(frame.rgb.size(), indexed.pixels.size());
+        // The readers for files: indices two a byte, and RGB, in rows with a byte to spare.
+        const std::size_t packedStride = 321;
+        const std::size_t rgbStride = 640 * 3 + 1;
+        std::vector<std::uint8_t> packed(packedStride * static_cast<std::size_t>(frame.height));
+        std::vector<std::uint8_t> rgb(rgbStride * static_cast<std::size_t>(frame.height));
+        screen.readPackedIndices(0, frame.height, packed.data(), packedStride);
+        screen.readRgbBytes(0, frame.height, rgb.data(), rgbStride);
         for (int y = 0; y < frame.height; ++y) {
             for (int x = 0; x < frame.width; ++x) {
                 const auto at = static_cast<std::size_t>(y * frame.width + x);
                 ASSERT_EQ(frame.rgb[at], screen.pixelRgb(x, y)) << x << "," << y;
-                ASSERT_EQ(indexed.pixels[at], screen.pixel(x, y)) << x << "," << y;
+                const std::uint8_t pair =
+                    packed[static_cast<std::size_t>(y) * packedStride + static_cast<std::size_t>(x / 2)];
+                ASSERT_EQ(x % 2 == 0 ? pair >> 4 : pair & 0x0F, screen.pixel(x, y)) << x << "," << y;
+                const std::uint8_t* bytes =
+                    &rgb[static_cast<std::size_t>(y) * rgbStride + static_cast<std::size_t>(x) * 3];
+                ASSERT_EQ(std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2],
+                          screen.pixelRgb(x, y))
+                    << x << "," << y;
             }
         }
     }

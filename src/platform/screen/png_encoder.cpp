@@ -1,135 +1,120 @@
 #include "platform/screen/png_encoder.h"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <bit>
-#include <csetjmp>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
-#include <vector>
+#include <string_view>
 
 namespace korvalen {
 
 namespace {
 
-// What libpng's callbacks reach: the bytes written so far and the first error.
-struct Sink {
-    std::string* bytes = nullptr;
-    char error[160] = {};
-};
+constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
+constexpr std::uint8_t kFilterNone = 0;
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    sink->bytes->append(reinterpret_cast<const char*>(data), length);
+void putBigEndian(std::string& out, std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) out += static_cast<char>((value >> shift) & 0xFFu);
 }
 
-void flushNothing(png_structp) {}
-
-[[noreturn]] void keepError(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-    std::strncpy(sink->error, message, sizeof sink->error - 1);
-    png_longjmp(png, 1);
+// The checksum of a chunk covers its type and its data.
+std::uint32_t chunkCrc(const std::string& file, std::size_t typeAt) {
+    const auto* bytes = reinterpret_cast<const Bytef*>(file.data() + typeAt);
+    return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(file.size() - typeAt)));
 }
 
-void ignoreWarning(png_structp, png_const_charp) {}
+void putChunk(std::string& file, std::string_view type, std::string_view data) {
+    putBigEndian(file, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = file.size();
+    file += type;
+    file += data;
+    putBigEndian(file, chunkCrc(file, typeAt));
+}
 
-// libpng reports errors by longjmp, so everything between the setjmp and the
-// end lives in plain values that need no destructor.
-bool writeRows(png_structp png, png_infop info, const IndexedPicture& picture, PngColours colours,
-               png_bytep* rows) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    // Runs of one index are runs of one byte; RGB colours repeat only every three.
-    if (colours == PngColours::kIndexed) png_set_compression_strategy(png, Z_RLE);
-    const auto width = static_cast<png_uint_32>(picture.width);
-    const auto height = static_cast<png_uint_32>(picture.height);
-    if (colours == PngColours::kIndexed) {
-        png_color palette[16];
-        for (int i = 0; i < 16; ++i) {
-            const std::uint32_t rgb = picture.palette[static_cast<std::size_t>(i)];
-            palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                          static_cast<png_byte>(rgb)};
-        }
-        png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_set_PLTE(png, info, palette, 16);
-        png_write_info(png, info);
-    } else {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
+void requireSize(int width, int height) {
+    // Both stay below 2^31, and a row of RGB with its filter byte in a size_t.
+    constexpr int kLargest = std::numeric_limits<int>::max() / 4;
+    if (width < 1 || height < 1 || width > kLargest || height > kLargest) {
+        throw std::invalid_argument("a PNG picture cannot be " + std::to_string(width) + " by " +
+                                    std::to_string(height));
     }
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
 }
 
-// Eight indices into four bytes of two each, the first in the high half, with
-// a few operations on one 64-bit word instead of eight shifts and stores.
-std::uint8_t* packEight(const std::uint8_t* in, std::uint8_t* out) {
-    static_assert(std::endian::native == std::endian::little, "the lanes below are little-endian");
-    std::uint64_t word = 0;
-    std::memcpy(&word, in, sizeof word);  // index i in byte i
-    constexpr std::uint64_t kLowNibbles = 0x000F000F000F000Fu;
-    // Each 16-bit lane: the packed byte of its two indices in its low byte.
-    word = (word & kLowNibbles) << 4 | ((word >> 8) & kLowNibbles);
-    word = (word | word >> 8) & 0x0000FFFF0000FFFFu;
-    word = (word | word >> 16) & 0x00000000FFFFFFFFu;
-    const auto packed = static_cast<std::uint32_t>(word);
-    std::memcpy(out, &packed, sizeof packed);
-    return out + sizeof packed;
+// Everything before the compressed rows: the signature, the header, the
+// palette of an indexed picture, and the start of the one IDAT chunk, whose
+// length is filled in at the end.
+std::string fileStart(int width, int height, PngColours colours,
+                      const std::array<std::uint32_t, 16>& palette) {
+    requireSize(width, height);
+    const bool indexed = colours == PngColours::kIndexed;
+    std::string file(kSignature);
+    std::string header;
+    putBigEndian(header, static_cast<std::uint32_t>(width));
+    putBigEndian(header, static_cast<std::uint32_t>(height));
+    header += static_cast<char>(indexed ? 4 : 8);  // bits per sample
+    header += static_cast<char>(indexed ? 3 : 2);  // colour type: palette, or RGB
+    header += std::string(3, '\0');                // deflate, adaptive filtering, no interlace
+    putChunk(file, "IHDR", header);
+    if (indexed) {
+        std::string entries;
+        for (const std::uint32_t rgb : palette) {
+            for (const int shift : {16, 8, 0}) entries += static_cast<char>((rgb >> shift) & 0xFFu);
+        }
+        putChunk(file, "PLTE", entries);
+    }
+    putBigEndian(file, 0);
+    file += "IDAT";
+    return file;
 }
 
 }  // namespace
 
-std::string encodePng(const IndexedPicture& picture, PngColours colours) {
-    const auto width = static_cast<std::size_t>(picture.width);
-    const auto height = static_cast<std::size_t>(picture.height);
-    if (picture.pixels.size() != width * height) throw std::invalid_argument("picture size does not match");
+PngEncoder::PngEncoder(int width, int height, PngColours colours,
+                       const std::array<std::uint32_t, 16>& palette)
+    : height_(height),
+      rowBytes_(colours == PngColours::kIndexed ? (static_cast<std::size_t>(width) + 1) / 2
+                                                : static_cast<std::size_t>(width) * 3),
+      distance_(colours == PngColours::kIndexed ? 1 : 3),
+      file_(fileStart(width, height, colours, palette)),
+      idatStart_(file_.size() - 8),
+      deflater_(distance_, file_) {}
 
-    // The rows as the file holds them: RGB, or two indices a byte (libpng's own
-    // packing costs more than all the compression).
-    std::vector<std::uint8_t> data;
-    std::size_t rowBytes = 0;
-    if (colours == PngColours::kRgb) {
-        rowBytes = width * 3;
-        data.resize(rowBytes * height);
-        for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-            const std::uint32_t colour = picture.palette[picture.pixels[at] & 0x0Fu];
-            data[at * 3] = static_cast<std::uint8_t>(colour >> 16);
-            data[at * 3 + 1] = static_cast<std::uint8_t>(colour >> 8);
-            data[at * 3 + 2] = static_cast<std::uint8_t>(colour);
-        }
-    } else {
-        rowBytes = (width + 1) / 2;
-        data.resize(rowBytes * height);
-        for (std::size_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = picture.pixels.data() + y * width;
-            std::uint8_t* out = data.data() + y * rowBytes;
-            std::size_t x = 0;
-            for (; x + 8 <= width; x += 8) out = packEight(in + x, out);
-            for (; x < width; x += 2) {
-                const unsigned second = x + 1 < width ? in[x + 1] & 0x0Fu : 0u;
-                *out++ = static_cast<std::uint8_t>((in[x] & 0x0Fu) << 4 | second);
-            }
-        }
+std::uint8_t* PngEncoder::prepareRows(int count) {
+    if (count < 0 || count > height_ - rowsAdded_) throw std::logic_error("more rows than the picture has");
+    const auto history = static_cast<std::size_t>(distance_);
+    const std::size_t needed = history + static_cast<std::size_t>(count) * (rowBytes_ + 1);
+    if (needed > blockCapacity_) {
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+        if (block_) std::memcpy(larger.get(), block_.get(), history);
+        block_ = std::move(larger);
+        blockCapacity_ = needed;
     }
-    std::vector<png_bytep> rows(height);
-    for (std::size_t y = 0; y < height; ++y) rows[y] = data.data() + y * rowBytes;
+    std::uint8_t* row = block_.get() + history;
+    for (int r = 0; r < count; ++r, row += rowBytes_ + 1) *row = kFilterNone;
+    return block_.get() + history + 1;
+}
 
-    std::string bytes;
-    Sink sink;
-    sink.bytes = &bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keepError, ignoreWarning);
-    if (png == nullptr) throw std::runtime_error("cannot start a PNG picture");
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &sink, appendBytes, flushNothing);
-    const bool written = info != nullptr && writeRows(png, info, picture, colours, rows.data());
-    png_destroy_write_struct(&png, &info);
-    if (!written) throw std::runtime_error(std::string("cannot write a PNG picture: ") + sink.error);
-    return bytes;
+void PngEncoder::compressRows(int count) {
+    const auto history = static_cast<std::size_t>(distance_);
+    const std::size_t size = static_cast<std::size_t>(count) * (rowBytes_ + 1);
+    deflater_.compress(block_.get() + history, size);
+    // The last bytes given, which may reach back into the history itself.
+    std::memmove(block_.get(), block_.get() + size, history);
+    rowsAdded_ += count;
+}
+
+std::string PngEncoder::finish() {
+    if (rowsAdded_ != height_) throw std::logic_error("a PNG picture finished before its last row");
+    deflater_.finish();
+    const std::size_t dataSize = file_.size() - idatStart_ - 8;
+    for (int byte = 0; byte < 4; ++byte) {
+        file_[idatStart_ + static_cast<std::size_t>(byte)] =
+            static_cast<char>((dataSize >> (24 - 8 * byte)) & 0xFFu);
+    }
+    putBigEndian(file_, chunkCrc(file_, idatStart_ + 4));
+    putChunk(file_, "IEND", {});
+    return std::move(file_);
 }
 
 }  // namespace korvalen

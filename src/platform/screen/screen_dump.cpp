@@ -1,11 +1,13 @@
 #include "platform/screen/screen_dump.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/screen/png_encoder.h"
-
 #include "platform/json_text.h"
+#include "platform/screen/png_encoder.h"
 
 namespace korvalen {
 
@@ -25,12 +27,20 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
     if (!out) throw std::runtime_error("cannot write screen dump " + path.string());
 }
 
-// True colour, as the dumps have always been read; written from the palette
-// indices without a detour through 32-bit pixels.
+// True colour, as the dumps have always been read, a band of rows at a time:
+// small enough to stay in the cache, large enough that each band's own
+// codes cost little.
 void writePng(const VirtualScreen& screen, const std::filesystem::path& path) {
-    VirtualScreen::IndexedFrame frame;
-    screen.snapshotIndexed(frame);
-    writeFile(path, encodePng({frame.width, frame.height, frame.pixels, frame.palette}, PngColours::kRgb));
+    constexpr int kBandRows = 32;
+    const DisplayMode& mode = screen.mode();
+    PngEncoder picture(mode.width, mode.height, PngColours::kRgb, screen.shownPalette());
+    for (int first = 0; first < mode.height; first += kBandRows) {
+        const int rows = std::min(kBandRows, mode.height - first);
+        picture.addRows(rows, [&](std::uint8_t* band, std::size_t stride) {
+            screen.readRgbBytes(first, rows, band, stride);
+        });
+    }
+    writeFile(path, picture.finish());
 }
 
 [[nodiscard]] std::string dumpText(const VirtualScreen& screen) {

@@ -9,6 +9,10 @@
 #include "platform/errors.h"
 #include "platform/screen/console_font.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen {
 
 namespace {
@@ -31,7 +35,7 @@ void requireColour(int colour) {
 }
 
 // The palette as it shows: entry 0 is the background colour.
-[[nodiscard]] std::array<std::uint32_t, 16> shownPalette(int background) {
+[[nodiscard]] std::array<std::uint32_t, 16> paletteOver(int background) {
     auto palette = kPalette;
     palette[0] = kPalette[static_cast<std::size_t>(background)];
     return palette;
@@ -388,7 +392,7 @@ std::uint8_t VirtualScreen::pixel(int x, int y) const {
 }
 
 std::uint32_t VirtualScreen::pixelRgb(int x, int y) const {
-    return shownPalette(background())[pixel(x, y)];
+    return shownPalette()[pixel(x, y)];
 }
 
 unsigned char VirtualScreen::cell(int row, int column) const {
@@ -404,12 +408,12 @@ std::string VirtualScreen::rowText(int row) const {
     return {start, start + mode_.columns};
 }
 
-// Runs on the presenter's thread: only atomics are read, so the logic never
+// Runs on the presenter's thread too: only atomics are read, so the logic never
 // waits. A frame taken during a change may show part of it; the next one is whole.
-template <class Pixel, class Shown>
-void VirtualScreen::readPicture(int width, int height, Pixel* out, Shown shown) const {
+template <class ReadRow>
+void VirtualScreen::forEachPictureRow(int height, int firstRow, int rowCount, ReadRow readRow) const {
     const int origin = sharedOriginRow_.load(kRelaxed);
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < firstRow + rowCount; ++y) {
         // origin < kMaxScreenHeight and y < height, so the ring row stays on the
         // ring even when a mode change is seen half done.
         int ring = y + origin;
@@ -418,23 +422,24 @@ void VirtualScreen::readPicture(int width, int height, Pixel* out, Shown shown) 
             static_cast<unsigned>(sharedRowEpochs_[static_cast<std::size_t>(ring) / 8].load(kRelaxed) >>
                                   (ring % 8 * 8)) &
             0xFFu;
-        const auto* row = &pixels_[pixelIndex(0, ring)];
-        const unsigned tag = epoch << 8;
-#pragma GCC unroll 8
-        for (int x = 0; x < width; ++x) {
-            const unsigned stored = row[x].load(kRelaxed);
-            out[x] = shown((stored & 0xFF00u) == tag ? stored & 0x0Fu : 0u);
-        }
-        out += width;
+        readRow(y - firstRow, &pixels_[pixelIndex(0, ring)], epoch << 8);
     }
 }
 
 void VirtualScreen::snapshotRgb(Frame& frame) const {
-    const auto palette = shownPalette(background_.load(kRelaxed));
+    const auto palette = paletteOver(background_.load(kRelaxed));
     frame.width = frameWidth_.load(kRelaxed);
     frame.height = frameHeight_.load(kRelaxed);
     frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-    readPicture(frame.width, frame.height, frame.rgb.data(), [&](unsigned index) { return palette[index]; });
+    const int width = frame.width;
+    std::uint32_t* out = frame.rgb.data();
+    forEachPictureRow(frame.height, 0, frame.height,
+                      [&](int, const std::atomic<std::uint16_t>* row, unsigned tag) {
+#pragma GCC unroll 8
+                          for (int x = 0; x < width; ++x)
+                              out[x] = palette[shownIndex(row[x].load(kRelaxed), tag)];
+                          out += width;
+                      });
     frame.cursorVisible = cursorVisible_.load(kRelaxed);
     frame.cursorX = cursorX_.load(kRelaxed);
     frame.cursorY = cursorY_.load(kRelaxed);
@@ -442,21 +447,90 @@ void VirtualScreen::snapshotRgb(Frame& frame) const {
     frame.cellHeight = cellHeight_.load(kRelaxed);
 }
 
-void VirtualScreen::snapshotIndexed(IndexedFrame& frame) const {
-    frame.pixels.clear();
-    frame.height = 0;
-    appendIndexed(frame);
+void VirtualScreen::requireRows(int firstRow, int rowCount) const {
+    if (firstRow < 0 || rowCount < 0 || rowCount > mode_.height - firstRow) {
+        throw std::out_of_range("rows off the picture");
+    }
 }
 
-void VirtualScreen::appendIndexed(IndexedFrame& frame) const {
-    frame.palette = shownPalette(background_.load(kRelaxed));
-    frame.width = frameWidth_.load(kRelaxed);
-    const int height = frameHeight_.load(kRelaxed);
-    const std::size_t start = frame.pixels.size();
-    frame.pixels.resize(start + static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(height));
-    readPicture(frame.width, height, frame.pixels.data() + start,
-                [](unsigned index) { return static_cast<std::uint8_t>(index); });
-    frame.height += height;
+std::array<std::uint32_t, 16> VirtualScreen::shownPalette() const {
+    return paletteOver(background());
+}
+
+#if defined(__SSE2__)
+// Sixteen pixels at a time while sixteen are left: returns how many were
+// packed. Vector loads are plain reads, which on the logic thread, the only
+// one that writes the pixels, race with nothing: a presenter only reads.
+[[nodiscard]] static int packSixteens(const std::atomic<std::uint16_t>* row, int width, unsigned tag,
+                                      std::uint8_t* packed) {
+    static_assert(sizeof(std::atomic<std::uint16_t>) == sizeof(std::uint16_t) &&
+                      std::atomic<std::uint16_t>::is_always_lock_free,
+                  "a stored pixel is its 16-bit value");
+    const auto* stored = reinterpret_cast<const __m128i*>(row);
+    const __m128i tags = _mm_set1_epi16(static_cast<short>(tag));
+    const __m128i epochs = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i colours = _mm_set1_epi16(0x000F);
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const auto shown = [&](__m128i pixels) {
+        return _mm_and_si128(_mm_and_si128(pixels, colours),
+                             _mm_cmpeq_epi16(_mm_and_si128(pixels, epochs), tags));
+    };
+    int x = 0;
+    for (; x + 16 <= width; x += 16, stored += 2, packed += 8) {
+        const __m128i indices =
+            _mm_packus_epi16(shown(_mm_loadu_si128(stored)), shown(_mm_loadu_si128(stored + 1)));
+        // Each 16-bit lane holds two indices, the first in its low byte.
+        const __m128i pairs =
+            _mm_and_si128(_mm_or_si128(_mm_slli_epi16(indices, 4), _mm_srli_epi16(indices, 8)), lowBytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(pairs, pairs));
+    }
+    return x;
+}
+#endif
+
+// Two pixels to a byte as they are read, which for a picture of many pages
+// keeps both the stored pixels and the packed rows in the cache.
+void VirtualScreen::readPackedIndices(int firstRow, int rowCount, std::uint8_t* out,
+                                      std::size_t stride) const {
+    requireRows(firstRow, rowCount);
+    const int width = mode_.width;
+    forEachPictureRow(
+        mode_.height, firstRow, rowCount, [&](int y, const std::atomic<std::uint16_t>* row, unsigned tag) {
+            std::uint8_t* packed = out + static_cast<std::size_t>(y) * stride;
+            int x = 0;
+#if defined(__SSE2__)
+            x = packSixteens(row, width, tag, packed);
+            packed += x / 2;
+#endif
+            for (; x + 1 < width; x += 2) {
+                *packed++ = static_cast<std::uint8_t>(shownIndex(row[x].load(kRelaxed), tag) << 4 |
+                                                      shownIndex(row[x + 1].load(kRelaxed), tag));
+            }
+            if (x < width) *packed = static_cast<std::uint8_t>(shownIndex(row[x].load(kRelaxed), tag) << 4);
+        });
+}
+
+// Each colour as its three bytes and a fourth, so that a pixel is one store of
+// four bytes, the fourth overwritten by the next pixel's (the last one of a row
+// is stored byte by byte, to stay inside the row).
+void VirtualScreen::readRgbBytes(int firstRow, int rowCount, std::uint8_t* out, std::size_t stride) const {
+    requireRows(firstRow, rowCount);
+    std::array<std::array<std::uint8_t, 4>, 16> colours{};
+    const auto palette = shownPalette();
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        const std::uint32_t rgb = palette[index];
+        colours[index] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                          static_cast<std::uint8_t>(rgb), 0};
+    }
+    const int width = mode_.width;
+    forEachPictureRow(
+        mode_.height, firstRow, rowCount, [&](int y, const std::atomic<std::uint16_t>* row, unsigned tag) {
+            std::uint8_t* bytes = out + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x + 1 < width; ++x, bytes += 3) {
+                std::memcpy(bytes, colours[shownIndex(row[x].load(kRelaxed), tag)].data(), 4);
+            }
+            std::memcpy(bytes, colours[shownIndex(row[width - 1].load(kRelaxed), tag)].data(), 3);
+        });
 }
 
 }  // namespace korvalen

@@ -125,16 +125,15 @@ public:
         int cursorX = 0, cursorY = 0, cellWidth = 8, cellHeight = 14;  // the cursor's cell, in pixels
     };
     void snapshotRgb(Frame& frame) const;
-    // The same picture as palette indices (0 shows the background) and the palette as shown.
-    struct IndexedFrame {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> pixels;  // width * height, 0..15
-        std::array<std::uint32_t, 16> palette{};
-    };
-    void snapshotIndexed(IndexedFrame& frame) const;
-    // The picture's rows added below those the frame holds (of the same width).
-    void appendIndexed(IndexedFrame& frame) const;
+    // --- the picture for files, on the logic thread ---
+    // The palette as shown: entry 0 is the background colour.
+    [[nodiscard]] std::array<std::uint32_t, 16> shownPalette() const;
+    // `rowCount` rows of pixels from `firstRow` (0 at the top), row r at
+    // out + r * stride: palette indices two a byte, the first in the high half
+    // (width / 2 bytes a row, rounded up), or three bytes of red, green and
+    // blue a pixel. Rows off the picture raise std::out_of_range.
+    void readPackedIndices(int firstRow, int rowCount, std::uint8_t* out, std::size_t stride) const;
+    void readRgbBytes(int firstRow, int rowCount, std::uint8_t* out, std::size_t stride) const;
     // True when the picture may have changed since the last call, which a
     // presenter makes before each snapshot to skip unchanged frames. One
     // presenter at a time. The listener is told of the next change after it.
@@ -201,10 +200,16 @@ private:
         row = area.top + static_cast<int>(mappedY);
         return true;
     }
-    // The picture's top `height` rows, `width` pixels each, row by row at `out`,
-    // each palette index as shown(index) gives it.
-    template <class Pixel, class Shown>
-    void readPicture(int width, int height, Pixel* out, Shown shown) const;
+    // readRow(r, pixels, tag) for rows firstRow + r of a picture `height` rows
+    // high: the row's pixels from the left, and the epoch tag that those drawn
+    // since the row was last cleared carry.
+    template <class ReadRow>
+    void forEachPictureRow(int height, int firstRow, int rowCount, ReadRow readRow) const;
+    void requireRows(int firstRow, int rowCount) const;
+    // A stored pixel's palette index as it shows in its row.
+    [[nodiscard]] static unsigned shownIndex(unsigned stored, unsigned tag) {
+        return (stored & 0xFF00u) == tag ? stored & 0x0Fu : 0u;
+    }
     // Error 5: plotting outside a graphics mode, or with a colour outside 0..15.
     [[noreturn]] static void rejectPlot();
     void clearRingRow(int ring);
