@@ -8,11 +8,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/trace_page.h"
+#include "display/trace_view.h"
 #include "export/csv_writer.h"
 #include "export/ordered_capture.h"
 #include "export/png_writer.h"
 #include "export/sigrok_session_writer.h"
 #include "export/vcd_writer.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/virtual_screen.h"
 #include "shell/buffer_record.h"
 
 namespace korvalen {
@@ -60,10 +66,33 @@ void BM_PngFile(benchmark::State& state) {
     runWriter(state, [](const OrderedCapture& c) { return pngFile(c); });
 }
 
+// The floor of the PNG file: its twenty pages drawn as the writer draws them,
+// and nothing read back or compressed.
+void BM_PngPagesDrawnOnly(benchmark::State& state) {
+    const auto record = busyCapture();
+    const auto screen = std::make_unique<VirtualScreen>();
+    Keyboard keyboard;
+    FixedClock clock{LocalTime{}};
+    Console console{*screen, keyboard, clock};
+    screen->setScreenMode(9);
+    screen->setBackground(1);
+    for (auto _ : state) {
+        std::int16_t index = 0;
+        for (int page = 0; page < kPngPages; ++page) {
+            console.clearScreen();
+            drawTracePage(console, record->samples, index, 1, kCaptureLength - 1);
+            printTraceHeader(console, *record);
+        }
+        benchmark::DoNotOptimize(screen->pixel(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * kCaptureLength);
+}
+
 BENCHMARK(BM_VcdFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SigrokSessionFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngPagesDrawnOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalen
