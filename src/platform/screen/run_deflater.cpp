@@ -295,6 +295,15 @@ void RunDeflater::addToChecksum(const std::uint8_t* bytes, std::size_t size) {
 // n * value to sum A and value * (length - j - m * distance) for m < n to sum B.
 void RunDeflater::addRunToChecksum(const std::uint8_t* start, std::size_t length) {
     const std::uint64_t modulus = kAdlerModulus;
+    if (distance_ == 1) {
+        // One byte value: n * value to sum A, value * n * (n + 1) / 2 to sum B.
+        const std::uint64_t value = start[-1];
+        const std::uint64_t n = length % modulus;
+        const std::uint64_t b = adlerB_ + n * adlerA_ + value * pairsModulo(length + 1);
+        adlerB_ = static_cast<std::uint32_t>(b % modulus);
+        adlerA_ = static_cast<std::uint32_t>((adlerA_ + value * n) % modulus);
+        return;
+    }
     std::uint64_t sumA = 0;
     std::uint64_t sumB = 0;
     for (std::size_t j = 0; j < static_cast<std::size_t>(distance_) && j < length; ++j) {
