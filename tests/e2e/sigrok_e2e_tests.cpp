@@ -3,10 +3,16 @@
 // so every slot a capture took is known from its neighbour.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/headless_run.h"
@@ -190,6 +196,45 @@ TEST(SigrokEndToEnd, AQuietCaptureFromANamedAnalyzerSaysNothing) {
     ASSERT_EQ(silent.status, 0);
     EXPECT_EQ(silent.stderrText, "");
     EXPECT_FALSE(silent.stdoutText.empty());
+}
+
+// The thread of that name in the process, or 0.
+int threadNamed(int pid, const std::string& name) {
+    std::error_code failed;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string text;
+        if (std::getline(comm, text) && text == name) return std::stoi(task.path().filename().string());
+    }
+    return 0;
+}
+
+// Under --realtime the automatic capture runs in the real-time class on a
+// CPU of its own, and it starts the device's stream from there: libsigrok's
+// thread must take neither.
+TEST(SigrokEndToEnd, TheDevicesThreadTakesNoneOfTheCapturesRealtimeScheduling) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "--realtime needs two CPUs";
+    HeadlessRun run;
+    testing::RunningProgram program({"capture", "--mode", "a", "--realtime", "--port",
+                                     "sigrok:demo:pattern=all-low", "--drive-c", run.drive().string(),
+                                     "--quiet"});
+    int device = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((device = threadNamed(program.pid(), "korvalen-sigrok")) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(device, 0) << "no thread named korvalen-sigrok";
+    if (::sched_getscheduler(program.pid()) != SCHED_FIFO)
+        GTEST_SKIP() << "real-time scheduling is not permitted here";
+    cpu_set_t logicCpus;
+    ASSERT_EQ(::sched_getaffinity(program.pid(), sizeof logicCpus, &logicCpus), 0);
+    cpu_set_t deviceCpus;
+    ASSERT_EQ(::sched_getaffinity(device, sizeof deviceCpus, &deviceCpus), 0);
+    EXPECT_EQ(::sched_getscheduler(device), SCHED_OTHER);
+    EXPECT_GT(CPU_COUNT(&deviceCpus), CPU_COUNT(&logicCpus));
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(std::chrono::seconds(30)).status, 0);
 }
 
 // The dynamic loader names every library it loads on stderr while

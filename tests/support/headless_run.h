@@ -28,6 +28,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     void signal(int number) const;
+    [[nodiscard]] int pid() const { return pid_; }
     // Whether it has not ended yet (it is not reaped: wait() still gives its end).
     [[nodiscard]] bool running() const;
     // Waits for the end, killing the program when it takes longer than `limit`.

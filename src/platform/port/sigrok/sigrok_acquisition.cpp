@@ -1,5 +1,8 @@
 #include "platform/port/sigrok/sigrok_acquisition.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -97,9 +100,24 @@ gboolean stopWhenUnused(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// A thread starts with its creator's scheduling: under --realtime, when a
+// capture starts the stream, the logic thread's real-time class and the CPU
+// it has to itself. There libsigrok's thread would take turns with the
+// capture, and a driver that spins (as some do when their device goes away)
+// would hold that CPU with nothing left to notice.
+void leaveTheCapturesScheduling(const Library& library) {
+    const sched_param ordinary{};
+    (void)pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
+    if (CPU_COUNT(&library.startCpus()) > 0)
+        (void)sched_setaffinity(0, sizeof(cpu_set_t), &library.startCpus());
+    // "korvalen-sigrok" in ps -L and top, apart from the logic thread.
+    (void)pthread_setname_np(pthread_self(), "korvalen-sigrok");
+}
+
 }  // namespace
 
 void Acquisition::run(const std::shared_ptr<Shared>& shared) {
+    leaveTheCapturesScheduling(*shared->library);
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     GSource* linger = g_timeout_source_new(kLingerCheckMs);

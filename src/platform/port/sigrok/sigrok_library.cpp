@@ -91,6 +91,7 @@ void buildScanOptions(sr_dev_driver* driver, const std::vector<SigrokOption>& op
 }  // namespace
 
 Library::Library() {
+    if (sched_getaffinity(0, sizeof startCpus_, &startCpus_) != 0) CPU_ZERO(&startCpus_);
     installLog();
     clearLastLogLine();
     const int rc = sr_init(&context_);

@@ -4,6 +4,7 @@
 // that a context outlives every thread that may still be inside it.
 
 #include <libsigrok/libsigrok.h>
+#include <sched.h>
 
 #include <memory>
 #include <set>
@@ -31,6 +32,10 @@ public:
     Library& operator=(const Library&) = delete;
 
     [[nodiscard]] sr_context* context() const { return context_; }
+    // The CPUs the program could run on when libsigrok started, before a
+    // capture under --realtime took one for the logic thread alone; none
+    // when that could not be asked.
+    [[nodiscard]] const cpu_set_t& startCpus() const { return startCpus_; }
 
     // The driver of that name, initialised; OpenError naming the drivers there are.
     [[nodiscard]] sr_dev_driver* driver(const std::string& name);
@@ -50,6 +55,7 @@ private:
     void initialise(sr_dev_driver* driver);
 
     sr_context* context_ = nullptr;
+    cpu_set_t startCpus_{};
     std::set<sr_dev_driver*> initialised_;
     bool keptForever_ = false;
 };
