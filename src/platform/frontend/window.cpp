@@ -107,7 +107,9 @@ bool WindowFrontend::open(std::optional<PixelSize> size, std::string& error) {
         size = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? initialWindowSize({usable.w, usable.h})
                                                            : initialWindowSize({});
     }
-    window_.reset(SDL_CreateWindow(screen_.status().title().c_str(), SDL_WINDOWPOS_CENTERED,
+    // The title as the logic last handed it over; the logic may already be running.
+    (void)screen_.status().takeTitleChange();
+    window_.reset(SDL_CreateWindow(screen_.status().takenTitle().c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, size->width, size->height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {

@@ -43,7 +43,8 @@ WindowPresenter::WindowPresenter(SDL_Window* window, SdlPtr<SDL_Renderer> render
 
 bool WindowPresenter::present(TimePoint now) {
     // The title changes beside the picture and costs no frame of its own.
-    if (screen_.status().takeTitleChange()) SDL_SetWindowTitle(window_, screen_.status().title().c_str());
+    if (screen_.status().takeTitleChange())
+        SDL_SetWindowTitle(window_, screen_.status().takenTitle().c_str());
     // Taken before the snapshot: a change made while it is taken shows in the next frame.
     const bool pictureChanged = screen_.takeChanges() || pictureMissed_;
     if (pictureChanged) screen_.snapshotRgb(frame_);

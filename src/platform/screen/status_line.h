@@ -5,13 +5,18 @@
 // timing of the two buffers, which the headless dumps add to NAME.json.
 //
 // The logic thread sets the title; the window's thread takes it when it
-// changed. The two share only this object, and its lock is held for the copy
-// of one short string, never while the logic samples.
+// changed. They hand it over through three slots and one atomic byte, with
+// no lock: the logic writes the new title into the slot it owns and swaps
+// that slot for the one in the middle, marked fresh; the window, when the
+// middle is fresh, swaps its own slot for it. Each thread reads and writes
+// only the slot it holds, so no title is read while it is written, and
+// neither thread ever waits for the other. The slots keep their room, so a
+// title of the usual length allocates nothing.
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,16 +31,22 @@ class StatusLine {
 public:
     static constexpr std::string_view kInitialTitle = "KORVALEN";
 
+    StatusLine();
+
     // Logic thread. Setting the title it already has changes nothing.
     void setTitle(std::string_view title);
-    // Any thread.
-    [[nodiscard]] std::string title() const;
-    // True when the title changed since the last call; for the one thread that shows it.
-    [[nodiscard]] bool takeTitleChange() const {
-        return titleChanged_.exchange(false, std::memory_order_acq_rel);
-    }
+    // Logic thread: the title it set last.
+    [[nodiscard]] const std::string& title() const { return current_; }
+
+    // Window's thread: true when the title changed since the last call, and
+    // takenTitle() is then the newest one.
+    [[nodiscard]] bool takeTitleChange() const;
     // Whether takeTitleChange would be true, without taking the change.
-    [[nodiscard]] bool hasTitleChange() const { return titleChanged_.load(std::memory_order_acquire); }
+    [[nodiscard]] bool hasTitleChange() const {
+        return (middle_.load(std::memory_order_acquire) & kFresh) != 0;
+    }
+    // Window's thread: the title it took last, kInitialTitle before the first.
+    [[nodiscard]] const std::string& takenTitle() const { return slots_[front_]; }
 
     // Where the dumps find the buffers' timing when they are written: the
     // program's own records, read on the logic thread, so nothing is copied
@@ -46,9 +57,14 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::string title_{kInitialTitle};
-    mutable std::atomic<bool> titleChanged_{false};
+    static constexpr std::uint8_t kSlotMask = 0x3;
+    static constexpr std::uint8_t kFresh = 0x4;
+
+    std::array<std::string, 3> slots_;
+    std::string current_;                          // the logic's
+    std::uint8_t back_ = 0;                        // the logic's slot
+    mutable std::atomic<std::uint8_t> middle_{1};  // the slot between, and whether it is fresh
+    mutable std::uint8_t front_ = 2;               // the window's slot
     std::function<BufferTimings()> timingSource_;
 };
 
