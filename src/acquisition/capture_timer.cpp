@@ -5,14 +5,9 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/port/port_io.h"
+#include "platform/timing/nanoseconds.h"
 
 namespace korvalen {
-
-namespace {
-
-constexpr std::int64_t kNsPerMicrosecond = 1'000;
-
-}  // namespace
 
 CaptureTimer::CaptureTimer(Platform& platform) : platform_(platform), stamper_(platform.captureClock) {}
 

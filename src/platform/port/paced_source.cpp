@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/timing/nanoseconds.h"
+
 namespace korvalen {
 
 namespace {
@@ -19,7 +21,9 @@ constexpr double kForgivenLatenessNs = 40e3;
 class PacedSource final : public LineSource {
 public:
     PacedSource(std::unique_ptr<LineSource> source, double rateHz)
-        : source_(std::move(source)), periodNs_(1e9 / rateHz), rateHz_(rateHz) {}
+        : source_(std::move(source)),
+          periodNs_(static_cast<double>(kNsPerSecond) / rateHz),
+          rateHz_(rateHz) {}
 
     [[nodiscard]] std::uint8_t next() override {
         double now = nowNs();

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/timing/nanoseconds.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #define KORVALEN_HAS_TSC 1
@@ -27,7 +29,7 @@ constexpr double kReadingSlackNs = 5'000;
 [[nodiscard]] std::int64_t monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
 [[nodiscard]] std::uint64_t counterTicks() {

@@ -8,8 +8,6 @@ namespace korvalen {
 
 namespace {
 
-constexpr double kNsPerMicrosecond = 1e3;
-constexpr double kNsPerMillisecond = 1e6;
 constexpr double kLargestRateMismatch = 0.01;
 
 // However long the number comes out: nothing is cut.

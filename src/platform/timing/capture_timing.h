@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/timing/nanoseconds.h"
 
 namespace korvalen {
 
@@ -26,7 +27,6 @@ struct CaptureTiming {
     friend bool operator==(const CaptureTiming&, const CaptureTiming&) = default;
 };
 
-inline constexpr double kNsPerSecond = 1e9;
 // A buffer holds at most this many samples of a capture.
 inline constexpr std::uint64_t kMostTimedSamples = 12'800;
 // No port or device delivers samples faster; a timing beyond it is not a capture's.
