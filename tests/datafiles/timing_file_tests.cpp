@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "datafiles/timing_file.h"
 #include "platform/files/dos_file_system.h"
 #include "shell/buffer_record.h"
+#include "support/full_disk.h"
 #include "support/test_platform.h"
 
 namespace korvalen {
@@ -146,17 +145,9 @@ TEST(TimingFile, IsIgnoredWhenItNoLongerMatchesAndDroppedWhenTheCaptureIsSavedWi
     EXPECT_FALSE(fs::exists(t.dataFolder() / ".timing.RUN1"));
 }
 
-// A disk with room for the capture file and not a byte more.
-std::size_t roomBytes = 0;
-long writeUntilFull(int fd, const void* bytes, std::size_t count) {
-    if (roomBytes == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const std::size_t taken = std::min(count, roomBytes);
-    roomBytes -= taken;
-    return ::write(fd, bytes, taken);
-}
+using testing::full_disk::failureErrno;
+using testing::full_disk::roomBytes;
+using testing::full_disk::writeUntilFull;
 
 [[nodiscard]] bool holdsATemporary(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -178,7 +169,8 @@ TEST(TimingFile, ASaveWhoseTimingCannotBeWrittenSucceedsWithoutAnyTiming) {
     second.timing->elapsedNs = 67'368'421;
 
     DosFileSystem fullDisk(t.driveFolder(), std::nullopt, writeUntilFull);
-    roomBytes = captureFileText(second).size();
+    roomBytes = captureFileText(second).size();  // the capture file, and not a byte more
+    failureErrno = ENOSPC;
     EXPECT_NO_THROW(writeCaptureFile(fullDisk, 1, kPath, second));
     EXPECT_EQ(readHostFile(t.dataFolder() / "RUN1"), captureFileText(second));
     EXPECT_FALSE(fs::exists(t.dataFolder() / ".timing.RUN1"));

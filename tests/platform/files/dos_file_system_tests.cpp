@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/files/dos_file_system.h"
+#include "support/full_disk.h"
 #include "support/screen_text.h"
 
 namespace korvalen {
@@ -46,19 +47,9 @@ std::set<std::string> hostNames(const fs::path& folder) {
     return names;
 }
 
-// The host write behind a disk that fills up: kRoomBytes are taken, then the
-// write fails with the errno set for the test.
-std::size_t roomBytes = 0;
-int failureErrno = ENOSPC;
-long writeUntilFull(int fd, const void* bytes, std::size_t count) {
-    if (roomBytes == 0) {
-        errno = failureErrno;
-        return -1;
-    }
-    const std::size_t taken = std::min(count, roomBytes);
-    roomBytes -= taken;
-    return ::write(fd, bytes, taken);
-}
+using testing::full_disk::failureErrno;
+using testing::full_disk::roomBytes;
+using testing::full_disk::writeUntilFull;
 
 class DosFileSystemTest : public ::testing::Test {
 protected:
