@@ -6,6 +6,7 @@
 #include "platform/port/sigrok/sigrok_handles.h"
 #include "platform/port/sigrok/sigrok_log.h"
 #include "platform/port/sigrok/sigrok_values.h"
+#include "platform/terminal_text.h"
 
 namespace korvalen::sigrok {
 namespace {
@@ -178,18 +179,21 @@ std::vector<AnalyzerChannel> channelsOf(const sr_dev_inst* device) {
     return channels;
 }
 
-std::string deviceName(const sr_dev_inst* device) {
+std::string deviceName(const char* vendor, const char* model, const char* version, const char* connection) {
     std::string name;
-    for (const char* part :
-         {sr_dev_inst_vendor_get(device), sr_dev_inst_model_get(device), sr_dev_inst_version_get(device)}) {
+    for (const char* part : {vendor, model, version}) {
         if (part == nullptr || *part == '\0') continue;
         if (!name.empty()) name += ' ';
         name += part;
     }
-    const char* connection = sr_dev_inst_connid_get(device);
     if (connection != nullptr && *connection != '\0')
         name += std::string(name.empty() ? "" : ", ") + "conn " + connection;
-    return name.empty() ? "device" : name;
+    return name.empty() ? "device" : terminalText(name);
+}
+
+std::string deviceName(const sr_dev_inst* device) {
+    return deviceName(sr_dev_inst_vendor_get(device), sr_dev_inst_model_get(device),
+                      sr_dev_inst_version_get(device), sr_dev_inst_connid_get(device));
 }
 
 std::vector<std::uint32_t> scanKeysOf(const sr_dev_driver* driver) {

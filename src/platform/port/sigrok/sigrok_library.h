@@ -70,8 +70,12 @@ inline constexpr const char* kDemoDriver = "demo";
                                                          std::set<std::string>& scanKeys);
 
 [[nodiscard]] std::vector<AnalyzerChannel> channelsOf(const sr_dev_inst* device);
-// "Saleae Logic, conn 3.5": vendor, model, version and connection, as known.
+// "Saleae Logic, conn 3.5": vendor, model, version and connection, as known,
+// fit for a terminal (they come from the device's own descriptors).
 [[nodiscard]] std::string deviceName(const sr_dev_inst* device);
+// The same from the parts, any of them null or empty.
+[[nodiscard]] std::string deviceName(const char* vendor, const char* model, const char* version,
+                                     const char* connection);
 // "samplerate, pattern": the names of config keys.
 [[nodiscard]] std::string keyNames(const std::vector<std::uint32_t>& keys);
 

@@ -10,6 +10,7 @@
 #include "platform/port/sigrok/sigrok_library.h"
 #include "platform/port/sigrok/sigrok_log.h"
 #include "platform/port/sigrok/sigrok_values.h"
+#include "platform/terminal_text.h"
 
 namespace korvalen::sigrok {
 namespace {
@@ -72,7 +73,7 @@ std::string describeDevice(sr_dev_driver* driver, sr_dev_inst* device) {
     sr_dev_close(device);
     const char* connection = sr_dev_inst_connid_get(device);
     text += std::string("  --port sigrok:") + driver->name;
-    if (connection != nullptr && *connection != '\0') text += std::string(":conn=") + connection;
+    if (connection != nullptr && *connection != '\0') text += ":conn=" + terminalText(connection);
     return text + "\n";
 }
 

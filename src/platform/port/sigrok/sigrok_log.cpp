@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/terminal_text.h"
+
 namespace korvalen::sigrok {
 namespace {
 
@@ -19,7 +21,9 @@ int keepLogLine(void* /*data*/, int level, const char* format, va_list args) {
     if (level > SR_LOG_WARN) return SR_OK;
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
-    std::string text(line);
+    // A driver's message may quote what a device says of itself (its name,
+    // its firmware's answers): shown, it must not act on the terminal.
+    std::string text = terminalText(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     if (level <= SR_LOG_ERR && echoErrors.load(std::memory_order_relaxed))
         std::fprintf(stderr, "korvalen: sigrok: %s\n", text.c_str());
