@@ -75,6 +75,7 @@ CaptureCommandLine::CaptureCommandLine(CLI::App& app, CaptureOptions& options)
                     "capture (the capture file, with its timing beside it; default) | sr | vcd | csv | png, "
                     "written as `korvalen export` writes them at the recorded rate")
         ->check(CLI::IsMember(formatNames()));
+    vector_.emplace(command);
     command.add_flag(
         "--quiet", options.quiet,
         "no progress and no summary on stderr, only failures and the port --port auto or sigrok chose");
@@ -82,6 +83,7 @@ CaptureCommandLine::CaptureCommandLine(CLI::App& app, CaptureOptions& options)
 
 void CaptureCommandLine::settle(bool listingOnly) {
     options_.mode = modesByName().at(mode_);
+    options_.vcdVector = vector_->given();
     if (!format_.empty() && format_ != kCaptureFormat) options_.format = exportFormatsByName().at(format_);
     if (listingOnly) return;
     if (const std::optional<std::string> problem = captureOptionsProblem(options_)) {

@@ -2,8 +2,10 @@
 // The options of `korvalen capture` that are its own (the machine's are the
 // menu program's: command_line.cpp adds them beside these).
 
+#include <optional>
 #include <string>
 
+#include "app/vcd_vector_flags.h"
 #include "export/capture_options.h"
 
 namespace CLI {
@@ -28,6 +30,7 @@ private:
     CaptureOptions& options_;
     std::string mode_ = "d";
     std::string format_;
+    std::optional<VcdVectorFlags> vector_;  // added beside --format
 };
 
 }  // namespace korvalen

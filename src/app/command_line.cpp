@@ -6,6 +6,7 @@
 
 #include "app/capture_command_line.h"
 #include "app/platform_wiring.h"
+#include "app/vcd_vector_flags.h"
 #include "export/export_format.h"
 #include "platform/port/port_address.h"
 
@@ -138,11 +139,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember(sampleOrdersByName()));
     exportCommand->add_option("--output-dir", exportOptions.outputDir,
                               "folder for the outputs of several INPUTs");
-    auto* vector = exportCommand->add_flag("--vector")
-                       ->description("vcd: add the 8-bit SAMPLE vector, for viewers that read it (GTKWave)");
-    auto* noVector = exportCommand->add_flag("--no-vector")
-                         ->description("vcd: the eight wires only, which every reader takes (the default)")
-                         ->excludes(vector);
+    const VcdVectorFlags exportVector(*exportCommand);
     exportCommand
         ->add_option(
             "files", exportOptions.files,
@@ -182,8 +179,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.command = CommandLine::Command::kExport;
         exportOptions.format = exportFormatsByName().at(exportFormat);
         exportOptions.order = sampleOrdersByName().at(exportOrder);
-        if (vector->count() > 0) exportOptions.vcdVector = VcdVector::kIncluded;
-        if (noVector->count() > 0) exportOptions.vcdVector = VcdVector::kLeftOut;
+        exportOptions.vcdVector = exportVector.given();
         return result;
     }
     if (*infoCommand) {

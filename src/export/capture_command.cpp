@@ -104,7 +104,7 @@ private:
         const BufferRecord& record = state_.buffer1;
         const std::uint64_t rateHz = recordedRateHz(record).value_or(kDefaultSampleRateHz);
         return exportedBytes(OrderedCapture(record, SampleOrder::kSlots), *options_.format,
-                             VcdVector::kLeftOut, rateHz);
+                             options_.vcdVector.value_or(VcdVector::kLeftOut), rateHz);
     }
 
     void write() const {

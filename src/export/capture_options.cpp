@@ -49,6 +49,8 @@ namespace {
 
 std::optional<std::string> captureOptionsProblem(const CaptureOptions& options) {
     if (std::string problem = optionForAnotherMode(options); !problem.empty()) return problem;
+    if (auto problem = vcdVectorProblem(options.vcdVector, options.format == ExportFormat::kVcd))
+        return problem;
     if (options.mode == CaptureMode::kAutomatic) {
         if (options.checkNumber && !std::isfinite(*options.checkNumber)) return "--check must be a number";
         return std::nullopt;

@@ -33,7 +33,8 @@ struct CaptureOptions {
     std::optional<std::filesystem::path> outputFile;
     // Empty: the capture file itself.
     std::optional<ExportFormat> format;
-    bool quiet = false;  // no progress and no summary on stderr
+    std::optional<VcdVector> vcdVector;  // as export's --vector / --no-vector
+    bool quiet = false;                  // no progress and no summary on stderr
 };
 
 // What the options leave to their defaults.

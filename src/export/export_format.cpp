@@ -26,6 +26,12 @@ constexpr std::array<FormatRow, 4> kFormats{{
 
 }  // namespace
 
+std::optional<std::string> vcdVectorProblem(const std::optional<VcdVector>& vector, bool vcd) {
+    if (!vector || vcd) return std::nullopt;
+    return std::string(*vector == VcdVector::kIncluded ? "--vector" : "--no-vector") +
+           " is for --format vcd only";
+}
+
 std::string_view formatName(ExportFormat format) {
     return rowOf(format).name;
 }

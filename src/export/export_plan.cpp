@@ -56,10 +56,8 @@ std::optional<std::string> exportOptionsProblem(const ExportOptions& options) {
     if (options.sampleRateHz && (*options.sampleRateHz < 1 || *options.sampleRateHz > kMaxSampleRateHz)) {
         return "--rate must be from 1 to " + std::to_string(kMaxSampleRateHz) + " Hz";
     }
-    if (options.vcdVector && options.format != ExportFormat::kVcd) {
-        return std::string(*options.vcdVector == VcdVector::kIncluded ? "--vector" : "--no-vector") +
-               " is for --format vcd only";
-    }
+    if (auto problem = vcdVectorProblem(options.vcdVector, options.format == ExportFormat::kVcd))
+        return problem;
     if (options.outputDir && !std::filesystem::is_directory(*options.outputDir)) {
         return "--output-dir: " + options.outputDir->string() + " is not a folder";
     }

@@ -236,6 +236,16 @@ TEST(CaptureCommandEndToEnd, HostFilesAndStandardOutputTakeTheCaptureAndQuietSay
     ASSERT_EQ(exported.status, 0);
     EXPECT_TRUE(csv.stdoutText == exported.stdoutText);
 
+    // The VCD holds the eight wires, and the SAMPLE vector beside them when asked, as export writes it.
+    for (const bool vector : {false, true}) {
+        std::vector<std::string> options{"--output-file", "-", "--format", "vcd", "--quiet"};
+        if (vector) options.push_back("--vector");
+        const auto vcd = capture(piped, options);
+        ASSERT_EQ(vcd.status, 0) << vcd.stderrText;
+        EXPECT_NE(vcd.stdoutText.find(" BUSY $end"), std::string::npos);
+        EXPECT_EQ(vcd.stdoutText.find(" SAMPLE [7:0] $end") != std::string::npos, vector);
+    }
+
     // A host file gets its timing beside it, which info then reads.
     const std::filesystem::path hostFile = piped.drive() / "run1.txt";
     ASSERT_EQ(capture(piped, {"--output-file", hostFile.string(), "--quiet"}).status, 0);

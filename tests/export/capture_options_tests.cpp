@@ -41,5 +41,30 @@ TEST(CaptureOptions, ALabelIsAsLongAsTheLineEditorTakesAtMost) {
     EXPECT_EQ(captureOptionsProblem(options), "--callsign: longer than 255 characters");
 }
 
+TEST(CaptureOptions, TheVectorFlagsAreForAVcdOnly) {
+    struct Case {
+        CaptureMode mode;
+        std::optional<ExportFormat> format;
+        std::optional<VcdVector> vector;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {CaptureMode::kNoDisplay, ExportFormat::kVcd, VcdVector::kIncluded, std::nullopt},
+        {CaptureMode::kDelay, ExportFormat::kVcd, VcdVector::kLeftOut, std::nullopt},
+        {CaptureMode::kNoDisplay, ExportFormat::kCsv, VcdVector::kIncluded,
+         "--vector is for --format vcd only"},
+        {CaptureMode::kNoDisplay, std::nullopt, VcdVector::kLeftOut, "--no-vector is for --format vcd only"},
+        {CaptureMode::kAutomatic, std::nullopt, VcdVector::kIncluded, "--vector is for --format vcd only"},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions options;
+        options.mode = c.mode;
+        if (c.mode != CaptureMode::kAutomatic) options.outputFile = "-";
+        options.format = c.format;
+        options.vcdVector = c.vector;
+        EXPECT_EQ(captureOptionsProblem(options), c.problem);
+    }
+}
+
 }  // namespace
 }  // namespace korvalen
