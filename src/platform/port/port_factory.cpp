@@ -127,18 +127,13 @@ PortSelection openAuto(std::optional<std::uint16_t> portBaseOption, const Kernel
     return chosen;
 }
 
-}  // namespace
-
-PortRequest parsePortRequest(std::string_view whole) {
-    const std::string context = "--port " + std::string(whole) + ": ";
+// The request, or std::invalid_argument saying what is wrong with it; the
+// caller names the whole --port value in front.
+[[nodiscard]] PortRequest parseRequestText(std::string_view whole) {
     PortRequest request;
     std::string_view text = whole;
     if (whole.starts_with("sim")) {
-        try {
-            text = takePacedRate(whole, request.pacedRateHz);
-        } catch (const std::invalid_argument& error) {
-            throw std::invalid_argument(context + error.what());
-        }
+        text = takePacedRate(whole, request.pacedRateHz);
     }
     const std::size_t colon = text.find(':');
     const std::string_view name = text.substr(0, colon);
@@ -148,43 +143,39 @@ PortRequest parsePortRequest(std::string_view whole) {
     if (name == "auto" && !hasArgument) return request;
     if (name == "direct") {
         request.kind = PortKind::kDirect;
-        try {
-            if (hasArgument) request.address = parsePortAddress(argument);
-        } catch (const std::invalid_argument& error) {
-            throw std::invalid_argument(context + error.what());
-        }
+        if (hasArgument) request.address = parsePortAddress(argument);
         return request;
     }
     if (name == "ppdev") {
         request.kind = PortKind::kPpdev;
-        if (hasArgument && argument.empty())
-            throw std::invalid_argument(context + "expected a device after ppdev:");
+        if (hasArgument && argument.empty()) throw std::invalid_argument("expected a device after ppdev:");
         request.device = allDigits(argument) ? "/dev/parport" + std::string(argument) : std::string(argument);
         return request;
     }
     if (name == "sim") {
         request.kind = PortKind::kSimulated;
-        try {
-            if (hasArgument) request.source = parseLineSourceRequest(argument);
-        } catch (const std::invalid_argument& error) {
-            throw std::invalid_argument(context + error.what());
-        }
+        if (hasArgument) request.source = parseLineSourceRequest(argument);
         return request;
     }
     if (name == "sigrok") {
         request.kind = PortKind::kSigrok;
-        if (hasArgument && argument.empty())
-            throw std::invalid_argument(context + "expected a driver after sigrok:");
-        try {
-            request.sigrok = parseSigrokRequest(argument);
-        } catch (const std::invalid_argument& error) {
-            throw std::invalid_argument(context + error.what());
-        }
+        if (hasArgument && argument.empty()) throw std::invalid_argument("expected a driver after sigrok:");
+        request.sigrok = parseSigrokRequest(argument);
         return request;
     }
-    throw std::invalid_argument(context +
-                                "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or "
-                                "sigrok[:DRIVER[:KEY=VALUE,...]]");
+    throw std::invalid_argument(
+        "expected auto, direct[:ADDR], ppdev[:DEVICE], sim[:SOURCE][@RATE] or "
+        "sigrok[:DRIVER[:KEY=VALUE,...]]");
+}
+
+}  // namespace
+
+PortRequest parsePortRequest(std::string_view whole) {
+    try {
+        return parseRequestText(whole);
+    } catch (const std::invalid_argument& error) {
+        throw std::invalid_argument("--port " + std::string(whole) + ": " + error.what());
+    }
 }
 
 PortSelection openPort(const std::string& request, std::optional<std::uint16_t> portBaseOption) {
